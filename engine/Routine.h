@@ -249,3 +249,8 @@ public:
 };
 
 } // namespace engine
+
+template <>
+struct std::hash<engine::RoutineHandle> {
+    size_t operator()(const engine::RoutineHandle& h) const { return std::hash<uint64_t>()(h.id()); }
+};
