@@ -1,0 +1,153 @@
+#include "app/Console.h"
+
+#include "engine/Log.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace mirel::app {
+
+std::vector<std::string> SplitCommand(const std::string& line) {
+    std::vector<std::string> words;
+    std::string current;
+    bool quoted = false, has = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            has = true;
+        } else if (c == ' ' && !quoted) {
+            if (has) words.push_back(current);
+            current.clear();
+            has = false;
+        } else {
+            current += c;
+            has = true;
+        }
+    }
+    if (has) words.push_back(current);
+    return words;
+}
+
+Console::Console() {
+    _sink = engine::Log::AddSink([this](const engine::LogEntry& e) {
+        _log.push_back(std::string(engine::Log::LevelName(e.level)) + ": " + e.message);
+    });
+    Add("help", "help", "list the commands", [this](auto&, auto&) { return CommandResult{true, Help()}; });
+    Add("screen", "screen", "print the screen", [this](auto&, auto&) { return CommandResult{true, screen ? screen() : ""}; });
+    Add("wait", "wait SECONDS", "let time pass", [this](const std::vector<std::string>& a, auto&) {
+        double s = 0;
+        try {
+            s = a.empty() ? -1 : std::stod(a[0]);
+        } catch (...) {
+            s = -1;
+        }
+        if (s < 0) return CommandResult{false, "wait wants a number of seconds, e.g. wait 2.5"};
+        if (wait) wait(s);
+        return CommandResult{true, ""};
+    });
+    auto expectScreen = [this](bool present) {
+        return [this, present](const std::vector<std::string>&, const std::string& rest) {
+            if (rest.empty()) return CommandResult{false, "expect wants a text"};
+            std::string shown = screen ? screen() : "";
+            bool found = shown.find(rest) != std::string::npos;
+            if (found == present) return CommandResult{true, ""};
+            CommandResult r{false, (present ? "not on screen: " : "on screen: ") + rest + "\n" + shown};
+            r.failedExpectation = true;
+            return r;
+        };
+    };
+    Add("expect", "expect TEXT", "fail unless the screen shows TEXT", expectScreen(true));
+    Add("expect-not", "expect-not TEXT", "fail if the screen shows TEXT", expectScreen(false));
+    Add("expect-log", "expect-log TEXT", "fail unless a log line since the last expect-log contains TEXT",
+        [this](const std::vector<std::string>&, const std::string& rest) {
+            for (size_t i = _expectLogFrom; i < _log.size(); ++i)
+                if (_log[i].find(rest) != std::string::npos) {
+                    _expectLogFrom = i + 1;
+                    return CommandResult{true, _log[i]};
+                }
+            CommandResult r{false, "no log line since the last expect-log contains: " + rest};
+            r.failedExpectation = true;
+            return r;
+        });
+    Add("log", "log [N]", "print the last N log lines (default 20)", [this](const std::vector<std::string>& a, auto&) {
+        size_t n = 20;
+        try {
+            if (!a.empty()) n = static_cast<size_t>(std::stoul(a[0]));
+        } catch (...) {
+            return CommandResult{false, "log wants a count, e.g. log 50"};
+        }
+        std::string out;
+        for (size_t i = _log.size() > n ? _log.size() - n : 0; i < _log.size(); ++i) out += _log[i] + "\n";
+        return CommandResult{true, out};
+    });
+    Add("quit", "quit", "leave", [](auto&, auto&) {
+        CommandResult r;
+        r.quit = true;
+        return r;
+    });
+}
+
+Console::~Console() { engine::Log::RemoveSink(_sink); }
+
+void Console::Add(const std::string& name, const std::string& usage, const std::string& help, Handler handler) {
+    _commands[name] = Command{usage, help, std::move(handler)};
+}
+
+std::string Console::Help() const {
+    std::ostringstream out;
+    out << "Commands:\n";
+    for (auto& [name, c] : _commands) {
+        out << "  " << c.usage;
+        for (size_t i = c.usage.size(); i < 26; ++i) out << ' ';
+        out << c.help << "\n";
+    }
+    return out.str();
+}
+
+CommandResult Console::Execute(const std::string& line) {
+    std::string text = line;
+    if (auto hash = text.find('#'); hash != std::string::npos && (hash == 0 || text[hash - 1] == ' '))
+        text = text.substr(0, hash);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t')) text.pop_back();
+    size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos) return CommandResult{true, ""};
+    text = text.substr(start);
+    auto words = SplitCommand(text);
+    if (words.empty()) return CommandResult{true, ""};
+    auto it = _commands.find(words[0]);
+    if (it == _commands.end()) return CommandResult{false, "unknown command '" + words[0] + "' (type help)"};
+    std::string rest = text.size() > words[0].size() ? text.substr(words[0].size() + 1) : "";
+    std::vector<std::string> args(words.begin() + 1, words.end());
+    try {
+        return it->second.handler(args, rest);
+    } catch (const std::exception& e) {
+        return CommandResult{false, words[0] + ": " + e.what()};
+    }
+}
+
+int Console::RunScript(const std::string& path, std::ostream& out) {
+    std::ifstream in(path);
+    if (!in) {
+        out << "cannot open script " << path << "\n";
+        return 2;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        auto result = Execute(line);
+        std::string trimmed = line;
+        if (trimmed.find_first_not_of(" \t\r") == std::string::npos || trimmed[trimmed.find_first_not_of(" \t")] == '#')
+            continue;
+        out << "> " << line << "\n";
+        if (!result.output.empty()) out << result.output << (result.output.back() == '\n' ? "" : "\n");
+        if (!result.ok) {
+            out << path << ":" << number << ": " << (result.failedExpectation ? "expectation failed" : "error") << "\n";
+            return 1;
+        }
+        if (result.quit) break;
+    }
+    return 0;
+}
+
+} // namespace mirel::app
