@@ -1,0 +1,106 @@
+#pragma once
+// The embedded cloud database and sign-in service, for the app without hosted services, the
+// console and tests. A server folder holds the service's data (<server>/clouddb/, <server>/auth/,
+// <server>/outbox/); a device folder holds what a phone keeps (the signed-in session, the cache
+// when persistence is on). One process at a time owns a server folder; more devices may join the
+// same open server (AddDevice), as several phones would.
+#include "platform/auth/IAuthService.h"
+#include "platform/clouddb/ICloudDatabase.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class CloudDbServer;
+class AuthServer;
+class SimulatedLink;
+
+enum class LinkState { Up, Down };
+enum class Durability {
+    Flush, // written to the OS before a write is confirmed: survives a crash of the process
+    Sync,  // also synced to the disk before it is confirmed: survives a power cut
+};
+
+struct EmbeddedOptions {
+    Durability durability = Durability::Sync;
+    // The snapshot (tree.json) is rewritten once the journal grows past this size.
+    std::size_t snapshotAfterJournalBytes = 4u << 20;
+    // PBKDF2-SHA256 iterations for new password hashes; stored hashes keep their own count.
+    int passwordHashIterations = 600000;
+    // The service's clock in milliseconds since 1970 UTC; empty: engine::WallClock.
+    std::function<int64_t()> serverClock;
+};
+
+class EmbeddedServices;
+
+// One device: its database client and sign-in client.
+struct EmbeddedDevice {
+    std::shared_ptr<ICloudDatabase> database;
+    std::shared_ptr<IAuthService> auth;
+    std::string dataDir;
+};
+
+struct EmbeddedOpenResult {
+    std::shared_ptr<EmbeddedServices> services; // null on failure
+    std::string error;
+    explicit operator bool() const { return services != nullptr; }
+};
+
+class EmbeddedServices {
+public:
+    // Opens (creating when missing) the server folder and the first device. Fails with a clear
+    // error when another process owns the server folder or its data cannot be loaded.
+    static EmbeddedOpenResult Open(const std::string& serverDir, const std::string& deviceDataDir,
+                                   EmbeddedOptions options = {});
+    ~EmbeddedServices();
+    EmbeddedServices(const EmbeddedServices&) = delete;
+    EmbeddedServices& operator=(const EmbeddedServices&) = delete;
+
+    // The first device's clients.
+    std::shared_ptr<ICloudDatabase> database() const { return _first.database; }
+    std::shared_ptr<IAuthService> auth() const { return _first.auth; }
+    // Another phone on the same server.
+    EmbeddedDevice AddDevice(const std::string& deviceDataDir);
+    // Puts the first device's clients into platform::Services.
+    void Install() const;
+
+    // Test controls of the link between every device and the server.
+    void SetLatencyFrames(int frames);
+    void SetLatencySeconds(double seconds);
+    void SetLink(LinkState state);
+    LinkState Link() const;
+    // The next operation the server receives (database or sign-in) fails with this message
+    // (sign-in operations with AuthError::Failure).
+    void FailNextOperation(std::string error = "Simulated failure.");
+
+    // The tree of record, directly (for the console's db get/set): no link, no latency.
+    nlohmann::json ServerGet(const std::string& path) const; // null when missing
+    bool ServerSet(const std::string& path, const nlohmann::json& value, std::string* error = nullptr);
+
+    const std::string& ServerDir() const { return _serverDir; }
+    std::string OutboxDir() const;
+    // Mail files in the outbox, oldest first (full paths).
+    std::vector<std::string> OutboxMails() const;
+    // The confirming or resetting link held by a mail file ("" when it has none).
+    static std::string LinkInMail(const std::string& mailPath);
+
+    // Delivers everything ready on the link and makes it durable (the frame hook does this too).
+    void Pump();
+    // Writes the snapshot and releases the server folder; the clients then fail as closed.
+    void Close();
+
+private:
+    EmbeddedServices() = default;
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    EmbeddedDevice _first;
+    std::string _serverDir;
+};
+
+} // namespace platform
