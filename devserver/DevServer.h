@@ -1,0 +1,94 @@
+#pragma once
+// The loopback development server: stand-ins for the maker's backend (canned replies and a health
+// route) and for the public services the client calls (daytime clock on TCP, public IP, geo-IP,
+// postal codes). It binds loopback addresses only and logs every request. Tests start it on free
+// ports inside the test process; `mirel-devserver` runs it beside the client.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace mirel::devserver {
+
+struct DevServerOptions {
+    std::string host = "127.0.0.1";
+    int httpPort = 0;    // 0 = any free port
+    int daytimePort = 0; // 0 = any free port, -1 = no daytime service
+    std::string countryCode = "BR"; // what the geo-IP service answers
+    // Called for every request, from the server's threads.
+    std::function<void(const std::string&)> log;
+    // The daytime service's clock (UTC); the system clock unless set.
+    std::function<std::chrono::system_clock::time_point()> clock;
+};
+
+struct CannedReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+};
+
+class DevServer {
+public:
+    explicit DevServer(DevServerOptions options = {});
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Binds and starts serving; throws std::invalid_argument for a host that is not loopback and
+    // std::runtime_error when a port cannot be bound.
+    void Start();
+    void Stop();
+
+    int httpPort() const { return _httpPort; }
+    int daytimePort() const { return _daytimePort; }
+    std::string BaseUrl() const;
+
+    // Backend stand-in: GET `path` answers with `reply` until replaced.
+    void SetReply(const std::string& path, CannedReply reply);
+    void ClearReplies();
+
+    // What the server saw, in order: "GET /path?query", and the decoded query of the last request.
+    std::vector<std::string> RequestLog() const;
+    std::map<std::string, std::string> LastQuery() const;
+    size_t RequestCount() const;
+
+    static bool IsLoopback(const std::string& host);
+    // "\nMJD yy-MM-dd HH:mm:ss 00 0 0 0.0 UTC(NIST) * \n", the line public daytime servers send.
+    static std::string DaytimeLine(std::chrono::system_clock::time_point utc);
+    // A small valid PNG (4 x 2 pixels) served at /test/picture.png.
+    static const std::string& SamplePng();
+
+private:
+    void Record(const std::string& line, std::map<std::string, std::string> query);
+    void DaytimeLoop();
+
+    DevServerOptions _options;
+    std::unique_ptr<httplib::Server> _http;
+    std::thread _httpThread;
+    std::thread _daytimeThread;
+    int _daytimeFd = -1;
+    int _stopPipe[2] = {-1, -1};
+    int _httpPort = 0;
+    int _daytimePort = 0;
+    bool _running = false;
+    std::atomic<bool> _httpEnded{false};
+
+    mutable std::mutex _mutex;
+    std::condition_variable _released;
+    bool _stopping = false;
+    std::map<std::string, CannedReply> _replies;
+    std::vector<std::string> _requests;
+    std::map<std::string, std::string> _lastQuery;
+};
+
+} // namespace mirel::devserver
