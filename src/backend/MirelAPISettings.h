@@ -1,0 +1,23 @@
+#pragma once
+// Settings asset of the reward layer's start-up (found by type). Nothing in the request layer
+// reads it; the logo is a sprite resource path and the messages are text references as stored.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace Kovalto::Networking {
+
+class MirelAPISettings {
+public:
+    static constexpr const char* kAssetType = "MirelAPISettings";
+
+    bool isScenePreload = false;
+    bool isTestDataBase = false;
+    std::string gameLogo;
+    std::vector<nlohmann::json> preloadMessages;
+
+    static MirelAPISettings& Instance();
+    static MirelAPISettings FromJson(const nlohmann::json& j);
+};
+
+} // namespace Kovalto::Networking

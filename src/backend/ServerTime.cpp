@@ -1,0 +1,81 @@
+#include "src/backend/ServerTime.h"
+
+#include "engine/Log.h"
+#include "engine/Reset.h"
+#include "engine/Time.h"
+#include "engine/net/TcpClient.h"
+#include "engine/text/Culture.h"
+#include "src/backend/NetworkSettings.h"
+#include "src/core/OnPreloadAttribute.h"
+
+#include <algorithm>
+
+namespace Kovalto::Networking {
+
+namespace {
+
+struct State {
+    bool synced = false;
+    engine::DateTime now;       // local
+    double syncTime = 0;        // unscaled seconds at which `now` was valid
+    std::optional<double> lastFailure;
+};
+
+State& S() {
+    static State state;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        engine::ResetHooks::Add([] {
+            S() = State{};
+            registered = false;
+        });
+    }
+    return state;
+}
+
+} // namespace
+
+MIREL_PRELOAD_VOID(0, "Kovalto.Networking.ServerTime", "GetDateTimeNow", [] { (void)ServerTime::GetDateTimeNow(); });
+
+bool ServerTime::isInicialized() { return S().synced; }
+
+std::optional<engine::DateTime> ServerTime::ParseDaytime(std::string_view reply) {
+    if (reply.size() < 7 + 17) return std::nullopt;
+    auto utc = engine::DateTime::ParseExact(reply.substr(7, 17), "yy-MM-dd HH:mm:ss", engine::Culture::Invariant());
+    if (!utc) return std::nullopt;
+    return engine::DateTime::SpecifyKind(*utc, engine::DateTime::Kind::Utc).ToLocalTime();
+}
+
+engine::DateTime ServerTime::GetDateTimeNow() {
+    auto& s = S();
+    double now = engine::Time::unscaledTime;
+    if (s.synced) {
+        s.now = s.now.AddSeconds(now - s.syncTime);
+        s.syncTime = now;
+        return s.now;
+    }
+    auto& settings = NetworkSettings::Instance();
+    // A failed sync is not retried at once: every caller would otherwise block again.
+    if (s.lastFailure && now - *s.lastFailure < settings.timeServerRetryAfter) return engine::DateTime::Now();
+
+    double timeout = std::clamp(settings.timeServerTimeout, 0.1, 5.0);
+    auto reply = engine::TcpClient::ReadAll(settings.timeServerHost, settings.timeServerPort, timeout);
+    std::optional<engine::DateTime> parsed;
+    if (reply.outcome == engine::TcpOutcome::Ok) {
+        parsed = ParseDaytime(reply.text);
+        if (!parsed) reply.error = "Unexpected reply from the time server";
+    }
+    if (!parsed) {
+        engine::Log::Error(reply.error);
+        s.lastFailure = now;
+        return engine::DateTime::Now();
+    }
+    s.now = *parsed;
+    s.syncTime = now;
+    s.synced = true;
+    s.lastFailure.reset();
+    return s.now;
+}
+
+} // namespace Kovalto::Networking

@@ -1,0 +1,31 @@
+#pragma once
+// One entry of the URL table: a production and a test template, and whether the table's prefix
+// substitutions apply to it.
+#include "engine/text/Format.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace Kovalto::Networking {
+
+class URL {
+public:
+    std::string production;
+    std::string test;
+    bool prefix = true;
+
+    // The template after the variant choice and the prefix substitutions.
+    std::string GetURLValue() const;
+    // With arguments: composite formatting, each argument escaped as URL data.
+    std::string GetURLValue(const std::vector<engine::FormatArg>& params) const;
+    template <class... A>
+        requires(sizeof...(A) > 0)
+    std::string GetURLValue(const A&... params) const {
+        return GetURLValue(std::vector<engine::FormatArg>{engine::FormatArg(params)...});
+    }
+
+    static URL FromJson(const nlohmann::json& j);
+};
+
+} // namespace Kovalto::Networking

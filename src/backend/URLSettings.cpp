@@ -1,0 +1,47 @@
+#include "src/backend/URLSettings.h"
+
+#include "engine/Reset.h"
+#include "engine/Resources.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace Kovalto::Networking {
+
+namespace {
+std::unique_ptr<URLSettings>& Cache() {
+    static std::unique_ptr<URLSettings> cache;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        engine::ResetHooks::Add([] {
+            Cache().reset();
+            registered = false;
+        });
+    }
+    return cache;
+}
+} // namespace
+
+URLSettings& URLSettings::Instance() {
+    auto& cache = Cache();
+    if (!cache) {
+        auto json = engine::Resources::LoadJson(kPath);
+        if (!json) throw std::runtime_error(std::string("Missing resource asset '") + kPath + "'");
+        cache = std::make_unique<URLSettings>(FromJson(*json));
+    }
+    return *cache;
+}
+
+void URLSettings::SetInstance(URLSettings settings) { Cache() = std::make_unique<URLSettings>(std::move(settings)); }
+
+URLSettings URLSettings::FromJson(const nlohmann::json& j) {
+    URLSettings s;
+    s.testMode = j.value("testMode", false);
+    s.isLog = j.value("isLog", false);
+    if (auto it = j.find("prefixes"); it != j.end() && it->is_array())
+        for (auto& p : *it) s.prefixes.push_back({p.value("value", ""), p.value("replaceValue", "")});
+    return s;
+}
+
+} // namespace Kovalto::Networking
