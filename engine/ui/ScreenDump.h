@@ -1,0 +1,32 @@
+#pragma once
+// What a player would see, as text. Canvases are read from the one drawn on top (highest
+// sorting order) down; inside a canvas, objects in hierarchy order. Each visible widget gives a
+// line: texts, buttons (with their labels; disabled ones marked),
+// input fields, toggles, sliders, filled bars, dropdowns, and any component's Describe() line.
+// Objects under no canvas (the scene's own texts) come last. Invisible things give nothing:
+// inactive objects, disabled widgets, zero alpha (own colour or canvas group), empty texts.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Button;
+class InputField;
+class GameObject;
+
+class ScreenDump {
+public:
+    static std::string Render();
+
+    // Visible buttons whose label (or object name) equals `text`, ignoring case and outer spaces,
+    // in screen order (top-most first).
+    static std::vector<Button*> FindButtons(const std::string& text);
+    // The first visible input field whose object name or placeholder equals `nameOrPlaceholder`
+    // (ignoring case), top-most first; nullptr if none.
+    static InputField* FindInputField(const std::string& nameOrPlaceholder);
+
+    // Objects in the order the dump reads them (top-most canvas first), visible ones only.
+    static std::vector<GameObject*> VisibleObjects();
+};
+
+} // namespace engine
