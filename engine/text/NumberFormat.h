@@ -19,6 +19,8 @@ std::string ToString(double value, std::string_view format = {}, const Culture& 
 std::string ToString(float value, std::string_view format = {}, const Culture& culture = Culture::Current());
 
 // Appending forms, for callers that build a text piece by piece.
+void AppendNumber(std::string& out, int32_t value, std::string_view format, const Culture& culture);
+void AppendNumber(std::string& out, uint32_t value, std::string_view format, const Culture& culture);
 void AppendNumber(std::string& out, int64_t value, std::string_view format, const Culture& culture);
 void AppendNumber(std::string& out, uint64_t value, std::string_view format, const Culture& culture);
 void AppendNumber(std::string& out, double value, std::string_view format, const Culture& culture);

@@ -1,0 +1,811 @@
+#include "engine/text/NumberFormat.h"
+
+#include "engine/text/FormatError.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// A number as decimal digits: value = 0.d1d2d3... x 10^scale. No trailing zeros; no digits is zero.
+struct NumberBuffer {
+    static constexpr int Capacity = 32;
+    char digits[Capacity + 1] = {};
+    int scale = 0;
+    bool negative = false;
+    int precision = 0; // the default digit count of the source type
+};
+
+constexpr int DoublePrecision = 15;
+constexpr int FloatPrecision = 7;
+constexpr int MaxPrecision = 99;
+
+[[noreturn]] void BadFormat(std::string_view format) {
+    throw FormatError("invalid number format '" + std::string(format) + "'");
+}
+
+void StripTrailingZeros(NumberBuffer& n, int count) {
+    while (count > 0 && n.digits[count - 1] == '0') --count;
+    n.digits[count] = 0;
+    if (count == 0) {
+        n.scale = 0;
+        n.negative = false;
+    }
+}
+
+void UnsignedToNumber(uint64_t v, bool negative, int precision, NumberBuffer& n) {
+    char tmp[24];
+    int len = 0;
+    do {
+        tmp[len++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (int i = 0; i < len; ++i) n.digits[i] = tmp[len - 1 - i];
+    n.scale = len;
+    n.negative = negative;
+    n.precision = precision;
+    if (len == 1 && n.digits[0] == '0') {
+        n.digits[0] = 0;
+        n.scale = 0;
+        n.negative = false;
+        return;
+    }
+    StripTrailingZeros(n, len);
+}
+
+// Digits of a finite double rounded to `digits` significant digits (the runtime first cuts doubles
+// to 15 digits, floats to 7, and only then applies the format's own rounding).
+void DoubleToNumber(double v, int digits, NumberBuffer& n) {
+    n.precision = digits;
+    n.negative = std::signbit(v);
+    if (v == 0) {
+        n.digits[0] = 0;
+        n.scale = 0;
+        n.negative = false;
+        return;
+    }
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, digits - 1);
+    *res.ptr = 0;
+    int count = 0;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') n.digits[count++] = *p;
+    int exp = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), res.ptr, exp);
+    n.scale = exp + 1;
+    StripTrailingZeros(n, count);
+}
+
+// Keeps `pos` leading digits, rounding half away from zero on the decimal digits.
+void RoundNumber(NumberBuffer& n, int pos) {
+    char* dig = n.digits;
+    int i = 0;
+    while (i < pos && dig[i] != 0) ++i;
+    if (i == pos && pos >= 0 && dig[i] >= '5') {
+        while (i > 0 && dig[i - 1] == '9') --i;
+        if (i > 0) {
+            dig[i - 1]++;
+        } else {
+            n.scale++;
+            dig[0] = '1';
+            i = 1;
+        }
+    } else {
+        while (i > 0 && dig[i - 1] == '0') --i;
+    }
+    if (i == 0) {
+        n.scale = 0;
+        n.negative = false;
+    }
+    dig[i] = 0;
+}
+
+// Standard format letter and precision, or 0 for a custom pattern.
+char ParseSpecifier(std::string_view format, int& digits) {
+    digits = -1;
+    if (format.empty()) return 'G';
+    char ch = format[0];
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) {
+        size_t i = 1;
+        int n = -1;
+        if (i < format.size() && format[i] >= '0' && format[i] <= '9') {
+            n = format[i++] - '0';
+            if (i < format.size() && format[i] >= '0' && format[i] <= '9') n = n * 10 + (format[i++] - '0');
+        }
+        if (i >= format.size()) {
+            digits = n;
+            return ch;
+        }
+    }
+    return 0;
+}
+
+void AppendDigitsPadded(std::string& out, uint64_t v, int minDigits) {
+    char tmp[24];
+    int len = 0;
+    do {
+        tmp[len++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (int i = len; i < minDigits; ++i) out += '0';
+    while (len > 0) out += tmp[--len];
+}
+
+void AppendExponent(std::string& out, const Culture& c, int value, char expChar, int minDigits, bool positiveSign) {
+    out += expChar;
+    if (value < 0) {
+        out += c.negativeSign;
+        value = -value;
+    } else if (positiveSign) {
+        out += c.positiveSign;
+    }
+    AppendDigitsPadded(out, static_cast<uint64_t>(value), minDigits);
+}
+
+// Integer part (optionally grouped by threes) and `decimals` fraction digits.
+void AppendFixed(std::string& out, const NumberBuffer& n, int decimals, const std::string* groupSep,
+                 const std::string& decimalSep) {
+    int digPos = n.scale;
+    const char* dig = n.digits;
+    if (digPos > 0) {
+        if (groupSep && !groupSep->empty()) {
+            int remaining = digPos;
+            while (remaining > 0) {
+                out += *dig ? *dig++ : '0';
+                --remaining;
+                if (remaining > 0 && remaining % 3 == 0) out += *groupSep;
+            }
+        } else {
+            for (int i = 0; i < digPos; ++i) out += *dig ? *dig++ : '0';
+        }
+    } else {
+        out += '0';
+    }
+    if (decimals > 0) {
+        out += decimalSep;
+        if (digPos < 0) {
+            int zeroes = std::min(-digPos, decimals);
+            out.append(static_cast<size_t>(zeroes), '0');
+            decimals -= zeroes;
+        }
+        while (decimals-- > 0) out += *dig ? *dig++ : '0';
+    }
+}
+
+void AppendScientific(std::string& out, const NumberBuffer& n, int digits, const Culture& c, char expChar) {
+    const char* dig = n.digits;
+    out += *dig ? *dig++ : '0';
+    if (digits != 1) out += c.decimalSeparator;
+    while (--digits > 0) out += *dig ? *dig++ : '0';
+    int e = n.digits[0] == 0 ? 0 : n.scale - 1;
+    AppendExponent(out, c, e, expChar, 3, true);
+}
+
+void AppendGeneral(std::string& out, const NumberBuffer& n, int maxDigits, const Culture& c, char expChar) {
+    int digPos = n.scale;
+    bool scientific = false;
+    if (digPos > maxDigits || digPos < -3) {
+        digPos = 1;
+        scientific = true;
+    }
+    const char* dig = n.digits;
+    if (digPos > 0) {
+        do {
+            out += *dig ? *dig++ : '0';
+        } while (--digPos > 0);
+    } else {
+        out += '0';
+    }
+    if (*dig != 0 || digPos < 0) {
+        out += c.decimalSeparator;
+        while (digPos < 0) {
+            out += '0';
+            ++digPos;
+        }
+        while (*dig) out += *dig++;
+    }
+    if (scientific) AppendExponent(out, c, n.scale - 1, expChar, 2, true);
+}
+
+void AppendPattern(std::string& out, std::string_view pattern, const NumberBuffer& n, int decimals,
+                   const Culture& c, const std::string& symbol) {
+    for (char ch : pattern) {
+        switch (ch) {
+        case '#': AppendFixed(out, n, decimals, &c.groupSeparator, c.decimalSeparator); break;
+        case '-': out += c.negativeSign; break;
+        case '$': out += symbol; break;
+        default: out += ch; break;
+        }
+    }
+}
+
+constexpr std::string_view PosCurrency[] = {"$#", "#$", "$ #", "# $"};
+constexpr std::string_view NegCurrency[] = {"($#)", "-$#",  "$-#",  "$#-",  "(#$)",  "-#$",  "#-$",  "#$-",
+                                            "-# $", "-$ #", "# $-", "$ #-", "$ -#", "#- $", "($ #)", "(# $)"};
+constexpr std::string_view PosPercent[] = {"# $", "#$", "$#", "$ #"};
+constexpr std::string_view NegPercent[] = {"-# $", "-#$", "-$#", "$-#", "$#-", "#-$",
+                                           "#$-",  "-$ #", "# $-", "$ #-", "$ -#", "#- $"};
+
+void NumberToString(std::string& out, NumberBuffer& n, char fmt, int digits, const Culture& c,
+                    std::string_view format) {
+    switch (fmt) {
+    case 'C':
+    case 'c': {
+        if (digits < 0) digits = c.currencyDecimalDigits;
+        RoundNumber(n, n.scale + digits);
+        auto pattern = n.negative ? NegCurrency[c.currencyNegativePattern] : PosCurrency[c.currencyPositivePattern];
+        AppendPattern(out, pattern, n, digits, c, c.currencySymbol);
+        return;
+    }
+    case 'F':
+    case 'f': {
+        if (digits < 0) digits = c.numberDecimalDigits;
+        RoundNumber(n, n.scale + digits);
+        if (n.negative) out += c.negativeSign;
+        AppendFixed(out, n, digits, nullptr, c.decimalSeparator);
+        return;
+    }
+    case 'N':
+    case 'n': {
+        if (digits < 0) digits = c.numberDecimalDigits;
+        RoundNumber(n, n.scale + digits);
+        if (n.negative) out += c.negativeSign;
+        AppendFixed(out, n, digits, &c.groupSeparator, c.decimalSeparator);
+        return;
+    }
+    case 'E':
+    case 'e': {
+        if (digits < 0) digits = 6;
+        ++digits;
+        RoundNumber(n, digits);
+        if (n.negative) out += c.negativeSign;
+        AppendScientific(out, n, digits, c, fmt);
+        return;
+    }
+    case 'G':
+    case 'g': {
+        if (digits < 1) digits = n.precision;
+        RoundNumber(n, digits);
+        if (n.negative) out += c.negativeSign;
+        AppendGeneral(out, n, digits, c, fmt == 'G' ? 'E' : 'e');
+        return;
+    }
+    case 'P':
+    case 'p': {
+        if (digits < 0) digits = c.percentDecimalDigits;
+        if (n.digits[0] != 0) n.scale += 2;
+        RoundNumber(n, n.scale + digits);
+        auto pattern = n.negative ? NegPercent[c.percentNegativePattern] : PosPercent[c.percentPositivePattern];
+        AppendPattern(out, pattern, n, digits, c, c.percentSymbol);
+        return;
+    }
+    default: BadFormat(format);
+    }
+}
+
+char At(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
+
+// Start of the pattern section for positive (0), negative (1) or zero (2) values.
+size_t FindSection(std::string_view format, int section) {
+    if (section == 0) return 0;
+    size_t src = 0;
+    while (true) {
+        char ch = At(format, src++);
+        switch (ch) {
+        case '\'':
+        case '"':
+            while (At(format, src) != 0 && At(format, src++) != ch) {
+            }
+            break;
+        case '\\':
+            if (At(format, src) != 0) ++src;
+            break;
+        case ';':
+            if (--section != 0) break;
+            if (At(format, src) != 0 && At(format, src) != ';') return src;
+            return 0;
+        case '\0': return 0;
+        default: break;
+        }
+    }
+}
+
+bool IsPerMille(std::string_view f, size_t i) { return f.substr(i, 3) == "\xE2\x80\xB0"; }
+
+void NumberToCustom(std::string& out, NumberBuffer& n, std::string_view format, const Culture& c) {
+    size_t section = FindSection(format, n.digits[0] == 0 ? 2 : n.negative ? 1 : 0);
+    int digitCount, decimalPos, firstDigit, lastDigit, scaleAdjust, thousandPos, thousandCount;
+    bool thousandSeps, scientific;
+    while (true) {
+        digitCount = 0;
+        decimalPos = -1;
+        firstDigit = std::numeric_limits<int>::max();
+        lastDigit = 0;
+        scaleAdjust = 0;
+        thousandPos = -1;
+        thousandCount = 0;
+        thousandSeps = false;
+        scientific = false;
+        size_t src = section;
+        char ch;
+        while ((ch = At(format, src++)) != 0 && ch != ';') {
+            switch (ch) {
+            case '#': ++digitCount; break;
+            case '0':
+                if (firstDigit == std::numeric_limits<int>::max()) firstDigit = digitCount;
+                ++digitCount;
+                lastDigit = digitCount;
+                break;
+            case '.':
+                if (decimalPos < 0) decimalPos = digitCount;
+                break;
+            case ',':
+                if (digitCount > 0 && decimalPos < 0) {
+                    if (thousandPos >= 0) {
+                        if (thousandPos == digitCount) {
+                            ++thousandCount;
+                            break;
+                        }
+                        thousandSeps = true;
+                    }
+                    thousandPos = digitCount;
+                    thousandCount = 1;
+                }
+                break;
+            case '%': scaleAdjust += 2; break;
+            case '\'':
+            case '"':
+                while (At(format, src) != 0 && At(format, src++) != ch) {
+                }
+                break;
+            case '\\':
+                if (At(format, src) != 0) ++src;
+                break;
+            case 'E':
+            case 'e':
+                if (At(format, src) == '0' ||
+                    ((At(format, src) == '+' || At(format, src) == '-') && At(format, src + 1) == '0')) {
+                    while (At(format, ++src) == '0') {
+                    }
+                    scientific = true;
+                }
+                break;
+            default:
+                if (IsPerMille(format, src - 1)) {
+                    scaleAdjust += 3;
+                    src += 2;
+                }
+                break;
+            }
+        }
+        if (decimalPos < 0) decimalPos = digitCount;
+        if (thousandPos >= 0) {
+            if (thousandPos == decimalPos) scaleAdjust -= thousandCount * 3;
+            else thousandSeps = true;
+        }
+        if (n.digits[0] != 0) {
+            n.scale += scaleAdjust;
+            int pos = scientific ? digitCount : n.scale + digitCount - decimalPos;
+            RoundNumber(n, pos);
+            if (n.digits[0] == 0) {
+                size_t zero = FindSection(format, 2);
+                if (zero != section) {
+                    section = zero;
+                    continue;
+                }
+            }
+        } else {
+            n.negative = false;
+            n.scale = 0;
+        }
+        break;
+    }
+
+    firstDigit = firstDigit < decimalPos ? decimalPos - firstDigit : 0;
+    lastDigit = lastDigit > decimalPos ? decimalPos - lastDigit : 0;
+    int digPos, adjust;
+    if (scientific) {
+        digPos = decimalPos;
+        adjust = 0;
+    } else {
+        digPos = n.scale > decimalPos ? n.scale : decimalPos;
+        adjust = n.scale - decimalPos;
+    }
+
+    // Positions (counted from the decimal point) after which a group separator goes.
+    std::vector<int> sepPos;
+    if (thousandSeps && !c.groupSeparator.empty()) {
+        int total = digPos + (adjust < 0 ? adjust : 0);
+        int numDigits = firstDigit > total ? firstDigit : total;
+        for (int g = 3; numDigits > g; g += 3) sepPos.push_back(g);
+    }
+    int sepIdx = static_cast<int>(sepPos.size()) - 1;
+    auto maybeSeparator = [&] {
+        if (thousandSeps && digPos > 1 && sepIdx >= 0 && digPos == sepPos[static_cast<size_t>(sepIdx)] + 1) {
+            out += c.groupSeparator;
+            --sepIdx;
+        }
+    };
+
+    if (n.negative && section == 0) out += c.negativeSign;
+    bool decimalWritten = false;
+    const char* cur = n.digits;
+    size_t src = section;
+    char ch;
+    while ((ch = At(format, src++)) != 0 && ch != ';') {
+        if (adjust > 0 && (ch == '#' || ch == '0' || ch == '.')) {
+            while (adjust > 0) {
+                out += *cur != 0 ? *cur++ : '0';
+                maybeSeparator();
+                --digPos;
+                --adjust;
+            }
+        }
+        switch (ch) {
+        case '#':
+        case '0': {
+            char d;
+            if (adjust < 0) {
+                ++adjust;
+                d = digPos <= firstDigit ? '0' : '\0';
+            } else {
+                d = *cur != 0 ? *cur++ : digPos > lastDigit ? '0' : '\0';
+            }
+            if (d != 0) {
+                out += d;
+                maybeSeparator();
+            }
+            --digPos;
+            break;
+        }
+        case '.':
+            if (digPos != 0 || decimalWritten) break;
+            if (lastDigit < 0 || (decimalPos < digitCount && *cur != 0)) {
+                out += c.decimalSeparator;
+                decimalWritten = true;
+            }
+            break;
+        case '%': out += c.percentSymbol; break;
+        case ',': break;
+        case '\'':
+        case '"':
+            while (At(format, src) != 0 && At(format, src) != ch) out += format[src++];
+            if (At(format, src) != 0) ++src;
+            break;
+        case '\\':
+            if (At(format, src) != 0) out += format[src++];
+            break;
+        case 'E':
+        case 'e': {
+            bool positiveSign = false;
+            int i = 0;
+            if (scientific) {
+                if (At(format, src) == '0') {
+                    ++i;
+                } else if (At(format, src) == '+' && At(format, src + 1) == '0') {
+                    positiveSign = true;
+                } else if (At(format, src) == '-' && At(format, src + 1) == '0') {
+                } else {
+                    out += ch;
+                    break;
+                }
+                while (At(format, ++src) == '0') ++i;
+                if (i > 10) i = 10;
+                int exp = n.digits[0] == 0 ? 0 : n.scale - decimalPos;
+                AppendExponent(out, c, exp, ch, i, positiveSign);
+                scientific = false;
+            } else {
+                out += ch;
+                if (At(format, src) == '+' || At(format, src) == '-') out += format[src++];
+                while (At(format, src) == '0') out += format[src++];
+            }
+            break;
+        }
+        default:
+            if (IsPerMille(format, src - 1)) {
+                out += c.perMilleSymbol;
+                src += 2;
+            } else {
+                out += ch;
+            }
+            break;
+        }
+    }
+}
+
+void FormatNumberBuffer(std::string& out, NumberBuffer& n, char fmt, int digits, std::string_view format,
+                        const Culture& c) {
+    if (fmt != 0) NumberToString(out, n, fmt, digits, c, format);
+    else NumberToCustom(out, n, format, c);
+}
+
+void AppendHex(std::string& out, uint64_t v, bool upper, int minDigits) {
+    const char* hex = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char tmp[20];
+    int len = 0;
+    do {
+        tmp[len++] = hex[v & 0xF];
+        v >>= 4;
+    } while (v != 0);
+    for (int i = len; i < minDigits; ++i) out += '0';
+    while (len > 0) out += tmp[--len];
+}
+
+// Integers: D and X print the value directly, the rest go through the digit buffer.
+void AppendInteger(std::string& out, uint64_t magnitude, bool negative, uint64_t twosComplement, int precision,
+                   std::string_view format, const Culture& c) {
+    int digits;
+    char fmt = ParseSpecifier(format, digits);
+    char upper = static_cast<char>(fmt & 0xDF);
+    if ((upper == 'G' && digits < 1) || upper == 'D' || upper == 'R') {
+        if (negative) out += c.negativeSign;
+        AppendDigitsPadded(out, magnitude, digits);
+        return;
+    }
+    if (upper == 'X') {
+        AppendHex(out, twosComplement, fmt == 'X', digits);
+        return;
+    }
+    NumberBuffer n;
+    UnsignedToNumber(magnitude, negative, precision, n);
+    FormatNumberBuffer(out, n, fmt, digits, format, c);
+}
+
+bool AppendNonFinite(std::string& out, double v, const Culture& c) {
+    if (std::isnan(v)) out += c.nanSymbol;
+    else if (std::isinf(v)) out += v > 0 ? c.positiveInfinitySymbol : c.negativeInfinitySymbol;
+    else return false;
+    return true;
+}
+
+template <class T>
+bool RoundTrips(const NumberBuffer& n, T value) {
+    char buf[64];
+    size_t len = 0;
+    if (n.negative) buf[len++] = '-';
+    buf[len++] = '0';
+    buf[len++] = '.';
+    for (const char* d = n.digits; *d; ++d) buf[len++] = *d;
+    buf[len++] = 'e';
+    auto r = std::to_chars(buf + len, buf + sizeof buf, n.scale);
+    T back{};
+    auto res = std::from_chars(buf, r.ptr, back);
+    return res.ec == std::errc() && back == value;
+}
+
+template <class T>
+void AppendFloating(std::string& out, T value, int basePrecision, int extendedPrecision, std::string_view format,
+                    const Culture& c) {
+    const double v = static_cast<double>(value);
+    if (AppendNonFinite(out, v, c)) return;
+    int digits;
+    char fmt = ParseSpecifier(format, digits);
+    char upper = static_cast<char>(fmt & 0xDF);
+    if (digits > MaxPrecision) BadFormat(format);
+    int precision = basePrecision;
+    NumberBuffer n;
+    if (upper == 'R') {
+        DoubleToNumber(v, basePrecision, n);
+        if (!RoundTrips(n, value)) DoubleToNumber(v, extendedPrecision, n);
+        if (n.negative) out += c.negativeSign;
+        AppendGeneral(out, n, n.precision, c, fmt == 'R' ? 'E' : 'e');
+        return;
+    }
+    if (upper == 'E' && digits > basePrecision - 1) precision = extendedPrecision;
+    if (upper == 'G' && digits > basePrecision) precision = extendedPrecision;
+    if (upper == 'D' || upper == 'X') BadFormat(format);
+    DoubleToNumber(v, precision, n);
+    n.precision = basePrecision;
+    FormatNumberBuffer(out, n, fmt, digits, format, c);
+}
+
+void SkipWhite(std::string_view& s) {
+    auto white = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
+    while (!s.empty() && white(s.front())) s.remove_prefix(1);
+    while (!s.empty() && white(s.back())) s.remove_suffix(1);
+}
+
+bool Consume(std::string_view& s, std::string_view token) {
+    if (token.empty() || s.substr(0, token.size()) != token) return false;
+    s.remove_prefix(token.size());
+    return true;
+}
+
+} // namespace
+
+void AppendNumber(std::string& out, int64_t value, std::string_view format, const Culture& culture) {
+    uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    AppendInteger(out, mag, value < 0, static_cast<uint64_t>(value), 19, format, culture);
+}
+
+void AppendNumber(std::string& out, uint64_t value, std::string_view format, const Culture& culture) {
+    AppendInteger(out, value, false, value, 20, format, culture);
+}
+
+void AppendNumber(std::string& out, double value, std::string_view format, const Culture& culture) {
+    AppendFloating(out, value, DoublePrecision, 17, format, culture);
+}
+
+void AppendNumber(std::string& out, float value, std::string_view format, const Culture& culture) {
+    AppendFloating(out, value, FloatPrecision, 9, format, culture);
+}
+
+std::string ToString(int32_t value, std::string_view format, const Culture& culture) {
+    std::string out;
+    uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
+    AppendInteger(out, mag, value < 0, static_cast<uint32_t>(value), 10, format, culture);
+    return out;
+}
+
+std::string ToString(int64_t value, std::string_view format, const Culture& culture) {
+    std::string out;
+    AppendNumber(out, value, format, culture);
+    return out;
+}
+
+std::string ToString(uint32_t value, std::string_view format, const Culture& culture) {
+    std::string out;
+    AppendInteger(out, value, false, value, 10, format, culture);
+    return out;
+}
+
+std::string ToString(uint64_t value, std::string_view format, const Culture& culture) {
+    std::string out;
+    AppendNumber(out, value, format, culture);
+    return out;
+}
+
+std::string ToString(double value, std::string_view format, const Culture& culture) {
+    std::string out;
+    AppendNumber(out, value, format, culture);
+    return out;
+}
+
+std::string ToString(float value, std::string_view format, const Culture& culture) {
+    std::string out;
+    AppendNumber(out, value, format, culture);
+    return out;
+}
+
+void AppendNumber(std::string& out, int32_t value, std::string_view format, const Culture& culture) {
+    uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
+    AppendInteger(out, mag, value < 0, static_cast<uint32_t>(value), 10, format, culture);
+}
+
+void AppendNumber(std::string& out, uint32_t value, std::string_view format, const Culture& culture) {
+    AppendInteger(out, value, false, value, 10, format, culture);
+}
+
+bool TryParseDouble(std::string_view text, const Culture& culture, double& out) {
+    std::string_view s = text;
+    SkipWhite(s);
+    if (s.empty()) return false;
+    for (const Culture* c : {&culture, &Culture::Invariant()}) {
+        if (s == c->nanSymbol) {
+            out = std::numeric_limits<double>::quiet_NaN();
+            return true;
+        }
+        if (s == c->positiveInfinitySymbol || s == "Infinity" || s == "+Infinity") {
+            out = std::numeric_limits<double>::infinity();
+            return true;
+        }
+        if (s == c->negativeInfinitySymbol) {
+            out = -std::numeric_limits<double>::infinity();
+            return true;
+        }
+    }
+    char buf[400];
+    size_t len = 0;
+    auto put = [&](char ch) {
+        if (len >= sizeof buf - 1) return false;
+        buf[len++] = ch;
+        return true;
+    };
+    bool negative = false;
+    if (Consume(s, culture.negativeSign)) negative = true;
+    else Consume(s, culture.positiveSign);
+    if (negative) put('-');
+    int intDigits = 0, fracDigits = 0, significantInt = 0;
+    bool seenNonZero = false;
+    while (!s.empty()) {
+        char ch = s.front();
+        if (ch >= '0' && ch <= '9') {
+            if (ch != '0') seenNonZero = true;
+            if (seenNonZero) {
+                ++significantInt;
+                if (!put(ch)) return false;
+            }
+            ++intDigits;
+            s.remove_prefix(1);
+        } else if (intDigits > 0 && Consume(s, culture.groupSeparator)) {
+        } else {
+            break;
+        }
+    }
+    if (!seenNonZero) put('0');
+    if (Consume(s, culture.decimalSeparator)) {
+        put('.');
+        while (!s.empty() && s.front() >= '0' && s.front() <= '9') {
+            if (!put(s.front())) return false;
+            ++fracDigits;
+            s.remove_prefix(1);
+        }
+    }
+    if (intDigits + fracDigits == 0) return false;
+    long exponent = 0;
+    if (!s.empty() && (s.front() == 'e' || s.front() == 'E')) {
+        std::string_view e = s.substr(1);
+        bool expNegative = false;
+        if (!e.empty() && (e.front() == '+' || e.front() == '-')) {
+            expNegative = e.front() == '-';
+            e.remove_prefix(1);
+        }
+        if (e.empty() || e.front() < '0' || e.front() > '9') return false;
+        while (!e.empty() && e.front() >= '0' && e.front() <= '9') {
+            if (exponent < 100000) exponent = exponent * 10 + (e.front() - '0');
+            e.remove_prefix(1);
+        }
+        if (expNegative) exponent = -exponent;
+        s = e;
+        put('e');
+        auto r = std::to_chars(buf + len, buf + sizeof buf - 1, exponent);
+        len = static_cast<size_t>(r.ptr - buf);
+    }
+    if (!s.empty()) return false;
+    double v = 0;
+    auto res = std::from_chars(buf, buf + len, v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too small to represent reads as zero; too large is an error.
+        if (!seenNonZero || significantInt + exponent < 0) v = negative ? -0.0 : 0.0;
+        else return false;
+    } else if (res.ec != std::errc() || res.ptr != buf + len) {
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool TryParseFloat(std::string_view text, const Culture& culture, float& out) {
+    double v;
+    if (!TryParseDouble(text, culture, v)) return false;
+    if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+bool TryParseInt(std::string_view text, int64_t& out) {
+    std::string_view s = text;
+    SkipWhite(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty()) return false;
+    uint64_t mag = 0;
+    for (char ch : s) {
+        if (ch < '0' || ch > '9') return false;
+        uint64_t d = static_cast<uint64_t>(ch - '0');
+        if (mag > (UINT64_MAX - d) / 10) return false;
+        mag = mag * 10 + d;
+    }
+    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    if (mag > limit) return false;
+    out = negative ? static_cast<int64_t>(0 - mag) : static_cast<int64_t>(mag);
+    return true;
+}
+
+bool TryParseInt32(std::string_view text, int32_t& out) {
+    int64_t v;
+    if (!TryParseInt(text, v) || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+} // namespace engine
