@@ -1,0 +1,91 @@
+#include "game/LevelManager.h"
+
+#include "engine/Log.h"
+#include "engine/Reset.h"
+#include "game/GameState.h"
+#include "game/LevelLoader.h"
+#include "game/LevelsMap.h"
+#include "game/Lives.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Match3 {
+namespace {
+
+struct Shared {
+    engine::Ref<LevelManager> instance;
+    engine::Event<int, int> won;
+    engine::Event<int> lost;
+};
+
+Shared& TheShared() {
+    static Shared shared;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        engine::ResetHooks::Add([] {
+            TheShared() = Shared{};
+            registered = false;
+        });
+    }
+    return shared;
+}
+
+} // namespace
+
+LevelManager* LevelManager::Instance() { return TheShared().instance.get(); }
+engine::Event<int, int>& LevelManager::OnLevelWon() { return TheShared().won; }
+engine::Event<int>& LevelManager::OnLevelLost() { return TheShared().lost; }
+
+void LevelManager::Awake() { TheShared().instance = engine::Ref<LevelManager>(this); }
+
+void LevelManager::OnDestroy() {
+    if (TheShared().instance.get() == this) TheShared().instance.Reset();
+}
+
+bool LevelManager::StartLevel(int level) {
+    auto container = LevelLoader::Load(level);
+    if (!container) {
+        engine::Log::Error("Level " + std::to_string(level) + " has no data");
+        return false;
+    }
+    _level = level;
+    _container = std::move(container);
+    GameState::Set(GameStatus::PrepareGame);
+    GameState::Set(GameStatus::Playing);
+    return true;
+}
+
+bool LevelManager::Win(int stars) {
+    if (GameState::Get() != GameStatus::Playing) return false;
+    stars = std::clamp(stars, 1, 3);
+    auto& store = LevelsMap::Progress();
+    if (stars > store.LoadLevelStarsCount(_level)) store.SaveLevelStarsCount(_level, stars);
+    GameState::Set(GameStatus::Win);
+    OnLevelWon().Invoke(_level, stars);
+    return true;
+}
+
+bool LevelManager::Lose() {
+    if (GameState::Get() != GameStatus::Playing) return false;
+    GameState::Set(GameStatus::PreFailed);
+    return true;
+}
+
+bool LevelManager::ContinueLevel(int extraMoves) {
+    if (GameState::Get() != GameStatus::PreFailed || !_container) return false;
+    _container->moves += extraMoves;
+    GameState::Set(GameStatus::Playing);
+    return true;
+}
+
+bool LevelManager::GiveUp() {
+    if (GameState::Get() != GameStatus::PreFailed) return false;
+    Lives::Spend();
+    GameState::Set(GameStatus::GameOver);
+    OnLevelLost().Invoke(_level);
+    return true;
+}
+
+} // namespace Match3
