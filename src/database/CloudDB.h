@@ -1,0 +1,106 @@
+#pragma once
+// The cloud database and sign-in service behind IDBSchema. Each operation is a routine on the
+// static host that resumes when its database or sign-in request completes; callbacks and state
+// changes happen on the main thread.
+#include "engine/Event.h"
+#include "engine/Routine.h"
+#include "platform/auth/IAuthService.h"
+#include "platform/clouddb/ICloudDatabase.h"
+#include "src/database/IDBSchema.h"
+#include "src/database/IKeyExtractConverter.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace Kovalto::DataBase {
+
+class CloudDB : public IDBSchema, public std::enable_shared_from_this<CloudDB> {
+public:
+    // One watch on a node.
+    class DataBaseValueChange {
+    public:
+        DataBaseValueChange(platform::DatabaseReference reference, ChangeValueEvent handler)
+            : reference(std::move(reference)), handler(std::move(handler)) {}
+        ~DataBaseValueChange() { Unsubscribe(); }
+        void Subscribe();
+        void Unsubscribe();
+
+        platform::DatabaseReference reference;
+        ChangeValueEvent handler;
+        bool isSubscribed = false;
+
+    private:
+        int _listenerId = 0;
+    };
+
+    std::shared_ptr<platform::IAuthService> auth;
+    std::map<ChangeValueEvent, std::shared_ptr<DataBaseValueChange>> dictionaryListenEvents;
+
+    static platform::DatabaseReference& reference();
+    static const KeyConverterList& KeyConverters();
+    // Raised once the platform's dependency check has succeeded.
+    static engine::Event<>& OnCloudInitialized();
+
+    // IDBSchemaBase
+    bool IsConnection() const override { return isConnection; }
+    void Connection() override;
+
+    // IDBSchema
+    ObserverEventListening& OnLogin() override { return _onLogin; }
+    ObserverEventListening& OnLogout() override { return _onLogout; }
+    void CreateUser(std::shared_ptr<Client_Model> client, std::shared_ptr<Player> player,
+                    ResultCallback callback) override;
+    void LoginAnonymous(UserCallback callback) override;
+    void Logout() override;
+    void GetUser(const std::string& id, UserCallback callback) override;
+    void GetExtractPoints(const std::string& id, ExtractPointsCallback callback) override;
+    void UpdatePlayerinfo(const std::string& id, const std::string& key, const nlohmann::json& value,
+                          ResultCallback callback) override;
+    void UpdateUserinfo(const std::string& id, const std::string& key, const nlohmann::json& value,
+                        ResultCallback callback) override;
+    void UpdateExtractPoints(const std::string& id, const std::string& type_gain, const ExtractData& extractData,
+                             ResultCallback callback) override;
+    void UpdateLevelStars(const std::string& id, int level, int stars, ResultCallback callback) override;
+    void ListenCientInfo(const std::string& id, const std::string& key, const ChangeValueEvent& handler,
+                         bool unsubscribe) override;
+
+    // Awaitable forms: each reports to its callback, then ends.
+    engine::Routine GetUserTask(std::string id, UserCallback callback);
+    engine::Routine CreateUserTask(std::shared_ptr<Client_Model> client, std::shared_ptr<Player> player,
+                                   ResultCallback callback);
+    engine::Routine LoginAnonymousTask(UserCallback callback);
+    engine::Routine GetExtractPointsTask(std::string id, ExtractPointsCallback callback);
+
+    // The daily report's category of a gain key.
+    static std::string TypeConverter(const std::string& type_gain);
+    // The report day key of a local calendar day: whole days since 1970-01-01 times a day's milliseconds.
+    static std::string ReportDayKey(int64_t daysSinceEpoch);
+    // Whole days since 1970-01-01 of the local calendar date of a UTC instant (milliseconds).
+    static int64_t LocalDayOf(int64_t utcMilliseconds);
+    // Today's local calendar day by the network clock (the phone's clock when unreachable).
+    static int64_t Today();
+
+    bool isConnection = false;
+
+private:
+    static engine::Routine ConnectionRoutine(std::shared_ptr<CloudDB> self);
+    static engine::Routine GetUserRoutine(std::shared_ptr<CloudDB> self, std::string id, UserCallback callback);
+    static engine::Routine CreateUserRoutine(std::shared_ptr<CloudDB> self, std::shared_ptr<Client_Model> client,
+                                             std::shared_ptr<Player> player, ResultCallback callback);
+    static engine::Routine LoginAnonymousRoutine(std::shared_ptr<CloudDB> self, UserCallback callback);
+    static engine::Routine GetExtractPointsRoutine(std::shared_ptr<CloudDB> self, std::string id,
+                                                   ExtractPointsCallback callback);
+    static engine::Routine UpdateExtractPointsRoutine(std::shared_ptr<CloudDB> self, std::string id,
+                                                      std::string type_gain, ExtractData extractData,
+                                                      ResultCallback callback);
+    static engine::Routine UpdateInfoRoutine(std::shared_ptr<CloudDB> self, std::string node,
+                                             std::map<std::string, nlohmann::json> values, ResultCallback callback);
+    void Start(engine::Routine routine);
+
+    ObserverEventListening _onLogin;
+    ObserverEventListening _onLogout;
+    bool _connectionStarted = false;
+};
+
+} // namespace Kovalto::DataBase

@@ -1,0 +1,26 @@
+#pragma once
+// One entry of the points ledger. Its date is the server's clock: the placeholder until the
+// database stamps it, then milliseconds since 1970 UTC.
+#include "platform/clouddb/ICloudDatabase.h"
+#include "src/database/RecordJson.h"
+
+#include <string>
+
+namespace Kovalto::DataBase {
+
+class ExtractData {
+public:
+    ExtractData() : ExtractData(0, "") {}
+    explicit ExtractData(int points) : ExtractData(points, "") {}
+    ExtractData(int points, std::string desc)
+        : point_received(points), date(platform::ICloudDatabase::ServerTimestamp()), desc(std::move(desc)) {}
+
+    int point_received = 0;
+    nlohmann::json date;
+    std::string desc;
+};
+
+void to_json(nlohmann::json& j, const ExtractData& e);
+void from_json(const nlohmann::json& j, ExtractData& e);
+
+} // namespace Kovalto::DataBase

@@ -1,0 +1,75 @@
+#pragma once
+// A process-wide event whose subscriber list is swapped by compare-and-swap, so subscribing and
+// unsubscribing need no lock. Raising works on the list as it was when the raise began: a
+// subscriber may subscribe or unsubscribe others while it runs. A subscriber added twice is called
+// twice. Subscribing returns an id; unsubscribing takes it.
+#include "engine/Reset.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Kovalto {
+
+template <class Payload>
+class HubEvent {
+public:
+    using Handler = std::function<void(const std::shared_ptr<Payload>&)>;
+
+    int Subscribe(Handler handler) {
+        int id = _nextId.fetch_add(1);
+        Update([&](List& list) { list.emplace_back(id, handler); });
+        if (!_resetRegistered.exchange(true)) engine::ResetHooks::Add([this] { Clear(); });
+        return id;
+    }
+    // Returns false when the id is not subscribed.
+    bool Unsubscribe(int id) {
+        bool found = false;
+        Update([&](List& list) {
+            found = false;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->first == id) {
+                    list.erase(it);
+                    found = true;
+                    break;
+                }
+        });
+        return found;
+    }
+    void Raise(const std::shared_ptr<Payload>& payload) const {
+        auto list = _list.load();
+        if (!list) return;
+        for (auto& [id, handler] : *list)
+            if (handler) handler(payload);
+    }
+    size_t Count() const {
+        auto list = _list.load();
+        return list ? list->size() : 0;
+    }
+    void Clear() {
+        _list.store(nullptr);
+        _resetRegistered.store(false);
+    }
+
+private:
+    using List = std::vector<std::pair<int, Handler>>;
+
+    template <class F>
+    void Update(F change) {
+        auto old = _list.load();
+        for (;;) {
+            auto next = std::make_shared<List>(old ? *old : List{});
+            change(*next);
+            std::shared_ptr<const List> desired = std::move(next);
+            if (_list.compare_exchange_weak(old, desired)) return;
+        }
+    }
+
+    std::atomic<std::shared_ptr<const List>> _list;
+    std::atomic<int> _nextId{1};
+    std::atomic<bool> _resetRegistered{false};
+};
+
+} // namespace Kovalto
