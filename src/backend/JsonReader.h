@@ -175,8 +175,12 @@ struct Reader<E> {
     }
 };
 
+} // namespace json_detail
+
 // Records: any type with a `void Read(const JsonObject&)` member.
 class JsonObject;
+
+namespace json_detail {
 template <class T>
 concept Record = requires(T t, const JsonObject& o) { t.Read(o); };
 
