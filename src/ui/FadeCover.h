@@ -1,0 +1,20 @@
+#pragma once
+// Marks a fade cover's image so the screen dump shows how opaque it is (nothing when clear).
+#include "engine/Component.h"
+#include "engine/ui/Image.h"
+
+#include <cmath>
+#include <string>
+
+namespace Kovalto::Fade {
+
+class FadeCover : public engine::ComponentOf<FadeCover> {
+public:
+    std::string Describe() const override {
+        auto* image = GetComponent<engine::Image>();
+        if (!image || !image->enabled || image->color.a <= 0) return {};
+        return "fade cover " + std::to_string(static_cast<int>(std::lround(image->color.a * 100))) + "% opaque";
+    }
+};
+
+} // namespace Kovalto::Fade
