@@ -1,0 +1,192 @@
+#pragma once
+// Named string ids of the shipped language files (content/resources/Languages/<tag>/). The numbers
+// are the positions in the files' "texts" arrays: change both together. Texts marked "format" take
+// composite-format arguments ({0}, {1}, ...) in the order given.
+namespace Kovalto::StringIds {
+
+// Tag "API": the reward layer's popups, forms and windows (0-99), then the game's own screens (100 up).
+namespace API {
+inline constexpr const char* kTag = "API";
+
+// Popups and buttons shared by many windows.
+inline constexpr int SuccessHeader = 0;        // header of the registration and confirmed-email popups
+inline constexpr int Loading = 1;
+inline constexpr int Cancel = 2;
+inline constexpr int Yes = 3;
+inline constexpr int No = 4;
+inline constexpr int Ok = 5;                   // button of the error and Pix popups
+inline constexpr int Close = 6;
+inline constexpr int Back = 7;
+inline constexpr int Continue = 8;
+inline constexpr int PleaseWait = 9;
+
+// Registration form and email confirmation.
+inline constexpr int RegisterTitle = 10;
+inline constexpr int FieldFullName = 11;
+inline constexpr int FieldEmail = 12;
+inline constexpr int FieldEmailAgain = 13;
+inline constexpr int FieldBirthDate = 14;
+inline constexpr int GenderFemale = 15;
+inline constexpr int GenderMale = 16;
+inline constexpr int InviteIndicationsMessage = 17; // format: {0} product name
+inline constexpr int InvalidName = 18;
+inline constexpr int InvalidEmail = 19;
+inline constexpr int EmailsDiffer = 20;
+inline constexpr int InvalidDate = 21;
+inline constexpr int InvalidCpfCnpj = 22;
+inline constexpr int InvalidPhone = 23;
+inline constexpr int InvalidRandomKey = 24;
+inline constexpr int InvalidCep = 25;
+inline constexpr int FieldRequired = 26;
+inline constexpr int InvalidInviteCode = 27;
+inline constexpr int OwnInviteCode = 28;
+inline constexpr int InvalidPayPalEmail = 29;
+inline constexpr int RegisterConfirmData = 30;  // format: {0} name, {1} email, {2} birth date, {3} gender
+inline constexpr int ConfirmationMailSent = 31;
+inline constexpr int ResendMail = 32;
+inline constexpr int ConfirmEmail = 33;
+inline constexpr int RegisterInvitation = 34;
+inline constexpr int FieldGender = 35;
+inline constexpr int ResendIn = 36;             // followed by the countdown
+
+// Cash-out.
+inline constexpr int TradePoints = 40;
+inline constexpr int ChoosePayment = 41;
+inline constexpr int Pix = 42;
+inline constexpr int PayPal = 43;
+inline constexpr int PixKeyKind = 44;
+inline constexpr int KeyCpfCnpj = 45;
+inline constexpr int KeyPhone = 46;
+inline constexpr int KeyEmail = 47;
+inline constexpr int KeyRandom = 48;
+inline constexpr int PixHeader = 49;
+inline constexpr int PixFailed = 50;
+inline constexpr int RegisterDone = 51;
+inline constexpr int RegisterConfirmHeader = 52;
+inline constexpr int RegisterConfirmButton = 53;
+inline constexpr int RegisterFixButton = 54;    // closes the confirmation popup
+inline constexpr int EmailAlreadyConfirmed = 55;
+inline constexpr int EmailConfirmedButton = 56;
+inline constexpr int PixSent = 57;
+inline constexpr int RequestSentHeader = 58;
+inline constexpr int ErrorMessage = 59;
+inline constexpr int ErrorHeader = 60;
+inline constexpr int IndicationsErrorHeader = 61;
+inline constexpr int RedeemIndications = 62;    // format: {0} cash value in reais (number)
+inline constexpr int IndicationsMissing = 63;   // format: {0} indications still needed
+inline constexpr int StatusDone = 64;
+inline constexpr int StatusPending = 65;
+inline constexpr int PayPalSent = 66;
+
+// Invitations.
+inline constexpr int CopyCode = 67;
+inline constexpr int CodeCopied = 68;
+inline constexpr int ShareWhatsapp = 69;
+inline constexpr int ShareText = 70;            // format: {0} product, {1} store link, {2} code, {3} short link
+inline constexpr int YourInviteCode = 71;
+inline constexpr int EnterInviteCode = 72;
+inline constexpr int EnterInviteCodeHint = 73;
+inline constexpr int InviteCodeAccepted = 74;
+inline constexpr int PendingIndications = 75;
+inline constexpr int RedeemedIndications = 76;
+inline constexpr int ColumnDate = 77;
+inline constexpr int ColumnValue = 78;
+inline constexpr int ColumnStatus = 79;
+inline constexpr int InviteFriends = 80;
+
+// PayPal form.
+inline constexpr int FieldName = 81;
+inline constexpr int FieldCountry = 82;
+inline constexpr int FieldState = 83;
+inline constexpr int FieldCep = 84;
+inline constexpr int PayPalStoredData = 85;     // format: {0} name, {1} PayPal email, {2} email, {3} country,
+                                                // {4} cep, {5} state, {6} phone
+
+// Other windows.
+inline constexpr int PurposeAgree = 86;
+inline constexpr int PurposeTickBox = 87;
+inline constexpr int ComingSoonHeader = 88;
+inline constexpr int ComingSoonMessage = 89;
+inline constexpr int Faq = 90;
+inline constexpr int PrivacyPolicy = 91;
+inline constexpr int Attention = 92;
+
+// 100 up: the game's own screens.
+// Home.
+inline constexpr int HomePlay = 100;
+inline constexpr int HomeQuit = 101;
+inline constexpr int HomeStatement = 102;
+inline constexpr int HomePoints = 103;
+inline constexpr int HomeLives = 104;
+inline constexpr int HomeInvite = 105;
+inline constexpr int HomeTradePoints = 106;
+inline constexpr int HomeSettings = 107;
+inline constexpr int HomeRegister = 108;
+inline constexpr int HomeDailyChallenge = 109;
+inline constexpr int HomeDailyCheckIn = 110;
+inline constexpr int HomeWatchAndEarn = 111;
+inline constexpr int HomeOffers = 112;
+inline constexpr int HomeYourPoints = 113;
+inline constexpr int HomeWelcome = 114;
+inline constexpr int HomeQuitQuestion = 115;
+inline constexpr int HomeQuitYes = 116;
+inline constexpr int HomeQuitNo = 117;
+// Map.
+inline constexpr int MapLevel = 120;
+inline constexpr int MapLevelNumber = 121;      // format: {0} level number
+inline constexpr int MapLocked = 122;
+inline constexpr int MapLivesFull = 123;
+inline constexpr int MapNextLifeIn = 124;       // followed by the countdown
+inline constexpr int MapNoLives = 125;
+inline constexpr int MapWatchVideo = 126;
+inline constexpr int MapLastLevel = 127;
+inline constexpr int MapNoMoreLevels = 128;
+inline constexpr int MapWaitingLevels = 129;
+inline constexpr int MapTitle = 130;
+// Win screen.
+inline constexpr int WinTitle = 140;
+inline constexpr int WinLevelComplete = 141;
+inline constexpr int WinPointsWon = 142;
+inline constexpr int WinBalance = 143;
+inline constexpr int WinNextLevel = 144;
+inline constexpr int WinBackToMap = 145;
+inline constexpr int WinContinue = 146;
+inline constexpr int WinAlreadyPaid = 147;
+inline constexpr int LoseTitle = 148;
+inline constexpr int LoseRetry = 149;
+// Statement.
+inline constexpr int StatementTitle = 160;
+inline constexpr int StatementDate = 161;
+inline constexpr int StatementDescription = 162;
+inline constexpr int StatementPoints = 163;
+inline constexpr int StatementTotal = 164;
+inline constexpr int StatementLevels = 165;
+inline constexpr int StatementConfirmEmail = 166; // format: {0} points
+inline constexpr int StatementIndication = 167;   // format: {0} points
+inline constexpr int StatementEmptyHeader = 168;
+inline constexpr int StatementEmpty = 169;
+inline constexpr int StatementEmptyButton = 170;
+} // namespace API
+
+// Tag "Game": the settings and rate-us windows.
+namespace Game {
+inline constexpr const char* kTag = "Game";
+inline constexpr int SettingsTitle = 0;
+inline constexpr int Music = 1;
+inline constexpr int Sound = 2;
+inline constexpr int On = 3;
+inline constexpr int Off = 4;
+inline constexpr int Back = 5;
+inline constexpr int ReplayTutorial = 6;
+inline constexpr int RateUsHeader = 7;
+inline constexpr int RateUsMessage = 8;
+inline constexpr int RateUsNow = 9;
+inline constexpr int RateUsLater = 10;
+inline constexpr int Version = 11;
+inline constexpr int QuitGame = 12;
+inline constexpr int UpdateHeader = 13;
+inline constexpr int UpdateMessage = 14;
+inline constexpr int UpdateButton = 15;
+} // namespace Game
+
+} // namespace Kovalto::StringIds
