@@ -11,7 +11,7 @@ namespace mirel::test {
 
 void NetTest::SetUp() {
     EngineTest::SetUp();
-    server = std::make_unique<devserver::DevServer>();
+    server = std::make_unique<devserver::DevServer>(ServerOptions());
     server->Start();
     engine::WebRequest::SetPollWaitMs(5);
 }

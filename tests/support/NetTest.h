@@ -21,6 +21,9 @@ protected:
     // Runs frames until `done` or `seconds` of virtual time.
     bool RunUntil(const std::function<bool()>& done, double seconds = 10.0);
 
+    // What the fixture's server starts with; a test suite overrides it (e.g. a fixed daytime clock).
+    virtual devserver::DevServerOptions ServerOptions() { return {}; }
+
     std::unique_ptr<devserver::DevServer> server;
 };
 
