@@ -19,7 +19,10 @@ class LastLevelNode;
 
 class LevelsMap : public engine::ComponentOf<LevelsMap> {
 public:
-    // Levels to generate; 0 takes LevelLoader::LevelCount().
+    LevelsMap() = default;
+    explicit LevelsMap(int count) : levelCount(count) {}
+
+    // Levels to generate when it wakes; 0 takes LevelLoader::LevelCount().
     int levelCount = 0;
 
     static LevelsMap* Instance();

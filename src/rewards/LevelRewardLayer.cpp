@@ -1,0 +1,90 @@
+#include "src/rewards/LevelRewardLayer.h"
+
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Reset.h"
+#include "engine/ui/Text.h"
+#include "game/LevelsMap.h"
+#include "game/MenuComplete.h"
+#include "src/database/Player.h"
+#include "src/rewards/DBProgressLevelStars.h"
+#include "src/rewards/NoMoreLevels.h"
+#include "src/storage/KeyGenerator.h"
+
+#include <memory>
+
+namespace Kovalto {
+namespace {
+
+void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (text) text->text = value;
+}
+
+bool& Installed() {
+    static bool installed = false;
+    return installed;
+}
+
+} // namespace
+
+void LevelRewardLayer::Install() {
+    if (Installed() && Match3::RewardLayer::Get()) return;
+    Installed() = true;
+    engine::ResetHooks::Add([] { Installed() = false; });
+    Match3::LevelsMap::OverrideProgress(std::make_unique<DBProgressLevelStars>());
+    Match3::RewardLayer::Set(std::make_shared<LevelRewardLayer>());
+}
+
+std::string LevelRewardLayer::AwardKey(int openLevel, int lastLevel) {
+    if (openLevel == lastLevel && !NoMoreLevels::forceGainPoints && !NoMoreLevels::waitMode())
+        return DataBase::Player::LevelKey(openLevel);
+    if (NoMoreLevels::forceGainPoints && NoMoreLevels::waitMode())
+        return "level_" + UniqueKey::KeyGenerator::GetUniqueKey(kUniqueKeySize, UniqueKey::TypeGenerator::AlphaNumeric);
+    return "";
+}
+
+void LevelRewardLayer::LevelWon(Match3::MenuComplete& winMenu) {
+    const int open = engine::PlayerPrefs::GetInt("OpenLevel", 0);
+    auto player = DataBase::Player::current;
+    if (!player) {
+        // Nobody to pay: the win still shows, with nothing won.
+        engine::Log::Warning("No player signed in: level " + std::to_string(open) + " pays no point.");
+        SetText(winMenu.wonPointsText, "0");
+        return;
+    }
+    auto* map = Match3::LevelsMap::Instance();
+    const int reached = map ? map->GetLastestReachedLevel() : 0;
+    // Without a map nothing was reached; the stored frontier must not fall to 0.
+    if (reached > 0) player->SetLastLevelDB(reached);
+
+    const int before = player->mirel_points;
+    SetText(winMenu.totalPointsText, std::to_string(before));
+
+    const std::string key = AwardKey(open, player->last_level);
+    if (key.empty()) {
+        SetText(winMenu.wonPointsText, "0");
+        return;
+    }
+    player->SetPointsDB(1, key, "");
+    SetText(winMenu.wonPointsText, "1");
+    winMenu.StartRoutine(CountUp(winMenu.totalPointsText, winMenu.wonPointsText, before));
+}
+
+engine::Routine LevelRewardLayer::CountUp(engine::Ref<engine::Text> total, engine::Ref<engine::Text> won, int before) {
+    co_await engine::WaitForSeconds(kCountUpDelay);
+    SetText(total, std::to_string(before + 1));
+    SetText(won, "1");
+}
+
+void LevelRewardLayer::MapRefreshed(int lastCompleted) {
+    if (auto player = DataBase::Player::current) player->SetLastLevelDB(lastCompleted);
+}
+
+void LevelRewardLayer::LastLevelPressed() {
+    NoMoreLevels::forceGainPoints = true;
+    if (auto* notice = NoMoreLevels::instance()) notice->ActiveStripe();
+}
+
+bool LevelRewardLayer::WaitMode() const { return NoMoreLevels::waitMode(); }
+
+} // namespace Kovalto

@@ -1,0 +1,31 @@
+#pragma once
+// Shows the signed-in player's points, lives and last level, and offers record operations for
+// controls to bind to.
+#include "engine/Component.h"
+#include "engine/ui/Text.h"
+
+#include <array>
+#include <string>
+
+namespace Kovalto {
+
+class PlayerUiManager : public engine::ComponentOf<PlayerUiManager> {
+public:
+    // [0] points, [1] lives, [2] last level.
+    std::array<engine::Ref<engine::Text>, 3> texts;
+
+    void Start() override;
+    void Update() override;
+    void RemapRefs(const engine::RefRemapper& remap) override { remap.All(texts); }
+
+    void GetPlayerPoints();
+    void GetPlayerLifes();
+    void GetPlayerLastLevel();
+    void AddPlayerPoints(int points);
+    void AddPlayerLifes(int lifes);
+    void AddPlayerLastLevel(int level);
+    void PixRequestByIndicationDB(const std::string& chave_pix);
+    void RestartLevel();
+};
+
+} // namespace Kovalto
