@@ -4,6 +4,9 @@
 #include "src/storage/Crypt.h"
 #include "src/storage/ValueCipher.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Kovalto::Core::Extensions {
 
 using Encrypt::Crypt;
@@ -40,10 +43,19 @@ void PlayerPrefsExtensions::SetFloatEncrypty(const std::string& key, float value
 float PlayerPrefsExtensions::GetFloatEncrypty(const std::string& key, float defaultValue) {
     const auto text = GetStringEncrypty(key + "_FloatEncrypty", "");
     if (text.empty()) return defaultValue;
-    float value = 0;
-    if (!engine::TryParseFloat(text, engine::Culture::Current(), value))
+    // Parsed as a double and narrowed here: the float parser refuses the text of the largest
+    // floats, which lies a hair above them before rounding.
+    double value = 0;
+    if (!engine::TryParseDouble(text, engine::Culture::Current(), value))
         throw PreferenceFormatError("The stored value of \"" + key + "_FloatEncrypty\" is not a number");
-    return value;
+    constexpr double largest = std::numeric_limits<float>::max();
+    constexpr double roundsToLargest = largest * (1.0 + 1.0 / (1 << 24));
+    if (std::isfinite(value) && std::fabs(value) > largest) {
+        if (std::fabs(value) >= roundsToLargest)
+            throw PreferenceFormatError("The stored value of \"" + key + "_FloatEncrypty\" is out of range");
+        return value < 0 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
+    }
+    return static_cast<float>(value);
 }
 
 void PlayerPrefsExtensions::SetBool(const std::string& key, bool value) {
