@@ -1,0 +1,17 @@
+#pragma once
+// Whole-file reads and crash-safe replacement (temp file, sync, rename, sync the folder), for the
+// embedded services' files.
+#include <string>
+
+namespace platform {
+
+class DurableFile {
+public:
+    static bool Read(const std::string& path, std::string& out, std::string* error);
+    // After a crash at any moment the file holds either the old or the new content.
+    static bool WriteAtomic(const std::string& path, const std::string& content, std::string* error,
+                            int mode = 0644);
+    static void SyncDir(const std::string& dir);
+};
+
+} // namespace platform

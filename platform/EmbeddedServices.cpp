@@ -1,0 +1,229 @@
+#include "platform/EmbeddedServices.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/WallClock.h"
+#include "platform/DurableFile.h"
+#include "platform/EmbeddedHub.h"
+#include "platform/Services.h"
+#include "platform/auth/AuthServer.h"
+#include "platform/auth/EmbeddedAuthService.h"
+#include "platform/clouddb/CloudDbServer.h"
+#include "platform/clouddb/EmbeddedCloudDatabase.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+EmbeddedHub::~EmbeddedHub() {
+    if (frameHook) engine::Engine::RemoveFrameHook(frameHook);
+    auth.reset();
+    db.reset();
+    if (lockFd >= 0) ::close(lockFd); // releases the folder lock
+}
+
+int64_t EmbeddedHub::NowMs() const {
+    if (options.serverClock) return options.serverClock();
+    return engine::WallClock::NowUtc().time_since_epoch().count();
+}
+
+void EmbeddedHub::PushValue(int endpoint, const DbPath& path) {
+    if (!db) return;
+    auto it = dbClients.find(endpoint);
+    if (it == dbClients.end()) return;
+    std::weak_ptr<EmbeddedCloudDatabase> client = it->second;
+    link.SendDown(endpoint, [client, path, value = db->Get(path)] {
+        if (auto c = client.lock()) c->OnServerValue(path, value);
+    });
+}
+
+void EmbeddedHub::Pump() {
+    link.DeliverUp();
+    if (auth) auth->Poll();
+    std::string error;
+    bool durable = true;
+    if (db && !db->Flush(&error)) {
+        engine::Log::Error(error);
+        durable = false;
+    }
+    if (auth && !auth->Flush(&error)) {
+        engine::Log::Error(error);
+        durable = false;
+    }
+    // Nothing is confirmed before it is durable.
+    if (durable) link.DeliverDown();
+    for (auto& [ep, weak] : dbClients)
+        if (auto c = weak.lock()) c->SaveIfDirty();
+}
+
+struct EmbeddedServices::Impl {
+    std::shared_ptr<EmbeddedHub> hub;
+    std::vector<EmbeddedDevice> devices;
+};
+
+namespace {
+EmbeddedDevice MakeDevice(const std::shared_ptr<EmbeddedHub>& hub, const std::string& deviceDataDir) {
+    std::error_code ec;
+    if (!deviceDataDir.empty()) fs::create_directories(deviceDataDir, ec);
+    EmbeddedDevice d;
+    d.dataDir = deviceDataDir;
+    int dbEndpoint = hub->link.AddEndpoint();
+    auto db = std::make_shared<EmbeddedCloudDatabase>(hub, dbEndpoint, deviceDataDir);
+    hub->dbClients[dbEndpoint] = db;
+    d.database = db;
+    int authEndpoint = hub->link.AddEndpoint();
+    auto auth = std::make_shared<EmbeddedAuthService>(hub, authEndpoint, deviceDataDir);
+    hub->authClients.push_back(auth);
+    d.auth = auth;
+    return d;
+}
+} // namespace
+
+EmbeddedOpenResult EmbeddedServices::Open(const std::string& serverDir, const std::string& deviceDataDir,
+                                          EmbeddedOptions options) {
+    EmbeddedOpenResult result;
+    std::error_code ec;
+    fs::create_directories(serverDir, ec);
+    if (ec) {
+        result.error = "Cannot create the server folder " + serverDir + ": " + ec.message();
+        return result;
+    }
+    auto hub = std::make_shared<EmbeddedHub>();
+    hub->options = options;
+    hub->serverDir = serverDir;
+    std::string lockPath = serverDir + "/LOCK";
+    hub->lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (hub->lockFd < 0) {
+        result.error = "Cannot open " + lockPath + ": " + std::strerror(errno);
+        return result;
+    }
+    if (::flock(hub->lockFd, LOCK_EX | LOCK_NB) != 0) {
+        result.error = "The server folder " + serverDir + " is in use by another process (or already open).";
+        return result;
+    }
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(hub->lockFd, 0) == 0 && ::write(hub->lockFd, pid.data(), pid.size()) < 0) {
+        // The pid is only informative.
+    }
+    hub->db = CloudDbServer::Open(serverDir + "/clouddb", options, result.error);
+    if (!hub->db) return result;
+    hub->auth = AuthServer::Open(serverDir, options, result.error);
+    if (!hub->auth) return result;
+
+    std::shared_ptr<EmbeddedServices> services(new EmbeddedServices());
+    services->_impl = std::make_unique<Impl>();
+    services->_impl->hub = hub;
+    services->_serverDir = serverDir;
+    services->_first = MakeDevice(hub, deviceDataDir);
+    std::weak_ptr<EmbeddedHub> weak = hub;
+    hub->frameHook = engine::Engine::AddFrameHook([weak] {
+        if (auto h = weak.lock()) h->Pump();
+    });
+    result.services = services;
+    return result;
+}
+
+EmbeddedServices::~EmbeddedServices() { Close(); }
+
+EmbeddedDevice EmbeddedServices::AddDevice(const std::string& deviceDataDir) {
+    if (!_impl || !_impl->hub) return {};
+    EmbeddedDevice d = MakeDevice(_impl->hub, deviceDataDir);
+    _impl->devices.push_back(d);
+    return d;
+}
+
+void EmbeddedServices::Install() const { Services::Install(_first.database, _first.auth); }
+
+void EmbeddedServices::SetLatencyFrames(int frames) {
+    if (_impl && _impl->hub) _impl->hub->link.SetLatencyFrames(frames);
+}
+void EmbeddedServices::SetLatencySeconds(double seconds) {
+    if (_impl && _impl->hub) _impl->hub->link.SetLatencySeconds(seconds);
+}
+void EmbeddedServices::SetLink(LinkState state) {
+    if (_impl && _impl->hub) _impl->hub->link.SetState(state);
+}
+LinkState EmbeddedServices::Link() const {
+    return _impl && _impl->hub ? _impl->hub->link.State() : LinkState::Down;
+}
+void EmbeddedServices::FailNextOperation(std::string error) {
+    if (_impl && _impl->hub) _impl->hub->failNext = std::move(error);
+}
+
+nlohmann::json EmbeddedServices::ServerGet(const std::string& path) const {
+    DbPath p;
+    if (!_impl || !_impl->hub || !_impl->hub->db || !DbPath::Parse(path, p)) return nullptr;
+    return _impl->hub->db->Tree().Read(p);
+}
+
+bool EmbeddedServices::ServerSet(const std::string& path, const nlohmann::json& value, std::string* error) {
+    if (!_impl || !_impl->hub || !_impl->hub->db) {
+        if (error) *error = "Database is closed.";
+        return false;
+    }
+    auto& hub = *_impl->hub;
+    DbPath p;
+    nlohmann::json normalized;
+    std::string why;
+    if (!DbPath::Parse(path, p, &why) || !(why = DbTree::Normalize(value, p.Depth(), true, normalized)).empty()) {
+        if (error) *error = why;
+        return false;
+    }
+    std::vector<DbWriteEntry> entries{{p, normalized}};
+    std::vector<std::pair<int, DbPath>> touched;
+    if (!hub.db->Apply(std::move(entries), nullptr, &why, &touched) || !hub.db->Flush(&why)) {
+        if (error) *error = why;
+        return false;
+    }
+    for (auto& [subscriber, sp] : touched) hub.PushValue(subscriber, sp);
+    return true;
+}
+
+std::string EmbeddedServices::OutboxDir() const { return _serverDir + "/outbox"; }
+
+std::vector<std::string> EmbeddedServices::OutboxMails() const {
+    std::vector<std::string> mails;
+    std::error_code ec;
+    for (auto& entry : fs::directory_iterator(OutboxDir(), ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".txt") mails.push_back(entry.path().string());
+    std::sort(mails.begin(), mails.end()); // names start with the time and a sequence number
+    return mails;
+}
+
+std::string EmbeddedServices::LinkInMail(const std::string& mailPath) {
+    std::string text;
+    if (!DurableFile::Read(mailPath, text, nullptr)) return {};
+    return AuthServer::LinkInMail(text);
+}
+
+void EmbeddedServices::Pump() {
+    if (_impl && _impl->hub) _impl->hub->Pump();
+}
+
+void EmbeddedServices::Close() {
+    if (!_impl || !_impl->hub) return;
+    auto hub = std::move(_impl->hub);
+    hub->Pump();
+    if (hub->db) {
+        std::string error;
+        if (!hub->db->Snapshot(&error)) engine::Log::Error("Database snapshot at close failed: " + error);
+    }
+    if (hub->auth) {
+        while (hub->auth->Poll()) {
+        }
+        hub->auth->Flush();
+    }
+    // The clients keep only weak references: from here on they report the service as closed.
+    _impl->devices.clear();
+    _first = {};
+    hub.reset();
+}
+
+} // namespace platform

@@ -1,0 +1,55 @@
+#include "platform/SimulatedLink.h"
+
+#include "engine/Time.h"
+
+namespace platform {
+
+int SimulatedLink::AddEndpoint() {
+    int id = _nextEndpoint++;
+    _endpoints[id];
+    return id;
+}
+
+void SimulatedLink::RemoveEndpoint(int endpoint) { _endpoints.erase(endpoint); }
+
+void SimulatedLink::SetOnline(int endpoint, bool online) {
+    auto it = _endpoints.find(endpoint);
+    if (it != _endpoints.end()) it->second.online = online;
+}
+
+bool SimulatedLink::Connected(int endpoint) const {
+    auto it = _endpoints.find(endpoint);
+    return _state == LinkState::Up && it != _endpoints.end() && it->second.online;
+}
+
+void SimulatedLink::Send(int endpoint, bool up, Work work) {
+    auto it = _endpoints.find(endpoint);
+    if (it == _endpoints.end()) return;
+    Message m{_nextSeq++, engine::Time::frameCount + _latencyFrames, engine::Time::unscaledTime + _latencySeconds,
+              std::move(work)};
+    (up ? it->second.up : it->second.down).push_back(std::move(m));
+}
+
+bool SimulatedLink::Ready(const Message& m) const {
+    return engine::Time::frameCount >= m.readyFrame && engine::Time::unscaledTime + 1e-9 >= m.readyTime;
+}
+
+std::size_t SimulatedLink::Deliver(bool up) {
+    std::size_t count = 0;
+    for (;;) {
+        // The oldest ready message of any connected endpoint goes first.
+        std::deque<Message>* best = nullptr;
+        for (auto& [id, ep] : _endpoints) {
+            auto& q = up ? ep.up : ep.down;
+            if (q.empty() || !Connected(id) || !Ready(q.front())) continue;
+            if (!best || q.front().seq < best->front().seq) best = &q;
+        }
+        if (!best) return count;
+        Work work = std::move(best->front().work);
+        best->pop_front();
+        ++count;
+        if (work) work(); // may send more, or remove endpoints
+    }
+}
+
+} // namespace platform

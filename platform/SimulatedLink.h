@@ -1,0 +1,57 @@
+#pragma once
+// The simulated network between devices and the embedded services: work sent each way is held for
+// the configured latency and only travels while the link is up and the device online. Nothing is
+// lost while the link is down; it waits, in order.
+#include "platform/EmbeddedServices.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+
+namespace platform {
+
+class SimulatedLink {
+public:
+    using Work = std::function<void()>;
+
+    int AddEndpoint();
+    void RemoveEndpoint(int endpoint);
+    void SetOnline(int endpoint, bool online);
+    bool Connected(int endpoint) const;
+
+    void SetState(LinkState state) { _state = state; }
+    LinkState State() const { return _state; }
+    void SetLatencyFrames(int frames) { _latencyFrames = frames < 0 ? 0 : frames; }
+    void SetLatencySeconds(double seconds) { _latencySeconds = seconds < 0 ? 0 : seconds; }
+
+    void SendUp(int endpoint, Work work) { Send(endpoint, true, std::move(work)); }
+    void SendDown(int endpoint, Work work) { Send(endpoint, false, std::move(work)); }
+    // Runs the ready work of one direction, across endpoints in the order it was sent.
+    std::size_t DeliverUp() { return Deliver(true); }
+    std::size_t DeliverDown() { return Deliver(false); }
+
+private:
+    struct Message {
+        uint64_t seq;
+        int64_t readyFrame;
+        double readyTime;
+        Work work;
+    };
+    struct Endpoint {
+        bool online = true;
+        std::deque<Message> up, down;
+    };
+    void Send(int endpoint, bool up, Work work);
+    std::size_t Deliver(bool up);
+    bool Ready(const Message& m) const;
+
+    std::map<int, Endpoint> _endpoints;
+    int _nextEndpoint = 1;
+    uint64_t _nextSeq = 1;
+    LinkState _state = LinkState::Up;
+    int _latencyFrames = 0;
+    double _latencySeconds = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,242 @@
+#include "platform/clouddb/CloudDbServer.h"
+
+#include "engine/Log.h"
+#include "engine/WallClock.h"
+#include "platform/DurableFile.h"
+
+#include <xxhash.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fmt/format.h>
+#include <unistd.h>
+
+namespace platform {
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+std::string LineFor(uint64_t seq, const std::vector<DbWriteEntry>& entries) {
+    // One line per write: "<xxh32 hex> {"s":seq,"w":[[path,value],...]}"
+    std::string body = "{\"s\":" + std::to_string(seq) + ",\"w\":[";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i) body += ',';
+        body += '[';
+        body += json(entries[i].path.ToString()).dump();
+        body += ',';
+        body += entries[i].value.dump();
+        body += ']';
+    }
+    body += "]}";
+    return fmt::format("{:08x} {}\n", XXH32(body.data(), body.size(), 0), body);
+}
+} // namespace
+
+std::unique_ptr<CloudDbServer> CloudDbServer::Open(const std::string& dir, const EmbeddedOptions& options,
+                                                   std::string& error) {
+    std::unique_ptr<CloudDbServer> s(new CloudDbServer());
+    s->_dir = dir;
+    s->_options = options;
+    if (!s->Load(error)) return nullptr;
+    return s;
+}
+
+CloudDbServer::~CloudDbServer() {
+    if (_journalFd >= 0) {
+        Flush();
+        ::close(_journalFd);
+    }
+}
+
+int64_t CloudDbServer::NowMs() const {
+    if (_options.serverClock) return _options.serverClock();
+    return engine::WallClock::NowUtc().time_since_epoch().count();
+}
+
+bool CloudDbServer::Load(std::string& error) {
+    std::error_code ec;
+    fs::create_directories(_dir, ec);
+    if (ec) {
+        error = "Cannot create the database folder " + _dir + ": " + ec.message();
+        return false;
+    }
+    std::string treePath = _dir + "/tree.json";
+    if (fs::exists(treePath)) {
+        std::string text;
+        if (!DurableFile::Read(treePath, text, &error)) return false;
+        std::string why;
+        if (!DbTree::Import(text, _tree, &why)) {
+            error = "Cannot load " + treePath + ": " + why;
+            return false;
+        }
+    }
+    uint64_t snapshotSeq = 0;
+    std::string stateText;
+    if (DurableFile::Read(_dir + "/state.json", stateText, nullptr)) {
+        json state = json::parse(stateText, nullptr, false);
+        if (state.is_object() && state.value("seq", json()).is_number_unsigned()) snapshotSeq = state["seq"];
+    }
+    _seq = snapshotSeq;
+
+    // Replay the journal; a torn last line (a crash mid-append) is cut off.
+    std::string journalPath = _dir + "/journal.log";
+    std::string journal;
+    DurableFile::Read(journalPath, journal, nullptr);
+    std::size_t pos = 0, good = 0;
+    while (pos < journal.size()) {
+        std::size_t nl = journal.find('\n', pos);
+        if (nl == std::string::npos) break;
+        std::string_view line(journal.data() + pos, nl - pos);
+        if (line.size() < 10 || line[8] != ' ') break;
+        std::string_view body = line.substr(9);
+        if (fmt::format("{:08x}", XXH32(body.data(), body.size(), 0)) != line.substr(0, 8)) break;
+        json rec = json::parse(body, nullptr, false);
+        if (!rec.is_object() || !rec.contains("s") || !rec["s"].is_number_unsigned() || !rec.contains("w") ||
+            !rec["w"].is_array())
+            break;
+        uint64_t seq = rec["s"];
+        if (seq > _seq) {
+            for (auto& w : rec["w"]) {
+                DbPath p;
+                if (!w.is_array() || w.size() != 2 || !w[0].is_string() || !DbPath::Parse(w[0].get<std::string>(), p))
+                    continue;
+                json v;
+                if (DbTree::Normalize(w[1], p.Depth(), false, v).empty()) _tree.Set(p, v);
+            }
+            _seq = seq;
+        }
+        pos = nl + 1;
+        good = pos;
+    }
+    if (good < journal.size()) {
+        std::string rest = journal.substr(good);
+        bool torn = rest.find('\n') == std::string::npos;
+        if (!torn) {
+            // Not a torn append: keep what could not be read for inspection.
+            std::string keep = _dir + fmt::format("/journal.unreadable-{}", NowMs());
+            DurableFile::WriteAtomic(keep, rest, nullptr);
+            engine::Log::Warning("Database journal has an unreadable record; the rest was kept in " + keep);
+        }
+        if (::truncate(journalPath.c_str(), off_t(good)) != 0) {
+            error = "Cannot repair " + journalPath + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    _journalFd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (_journalFd < 0) {
+        error = "Cannot open " + journalPath + ": " + std::strerror(errno);
+        return false;
+    }
+    _journalBytes = good;
+    DurableFile::SyncDir(_dir);
+    return true;
+}
+
+bool CloudDbServer::Apply(std::vector<DbWriteEntry> entries, std::vector<DbWriteEntry>* resolved, std::string* error,
+                          std::vector<std::pair<int, DbPath>>* touched) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t j = i + 1; j < entries.size(); ++j)
+            if (entries[i].path.Overlaps(entries[j].path)) {
+                if (error)
+                    *error = "Invalid update: path \"" + entries[i].path.ToString() + "\" and \"" +
+                             entries[j].path.ToString() + "\" overlap.";
+                return false;
+            }
+    int64_t now = NowMs();
+    // Resolve against the state before the write, then apply every entry.
+    for (auto& e : entries) DbTree::ResolveServerValues(e.value, _tree.Find(e.path), now);
+    for (auto& e : entries) _tree.Set(e.path, e.value);
+    _journalBuffer += LineFor(++_seq, entries);
+    if (touched) {
+        std::set<Sub> seen;
+        for (auto& e : entries)
+            _subs.ForEachOverlapping(e.path, [&](const Sub& s) {
+                if (seen.insert(s).second) {
+                    DbPath p;
+                    DbPath::Parse(s.path, p);
+                    touched->emplace_back(s.subscriber, p);
+                }
+            });
+    }
+    if (resolved) *resolved = std::move(entries);
+    return true;
+}
+
+void CloudDbServer::Subscribe(int subscriber, const DbPath& path) {
+    Sub s{subscriber, path.ToString()};
+    if (_subCounts[s]++ == 0) _subs.Insert(path, s);
+}
+
+void CloudDbServer::Unsubscribe(int subscriber, const DbPath& path) {
+    Sub s{subscriber, path.ToString()};
+    auto it = _subCounts.find(s);
+    if (it == _subCounts.end()) return;
+    if (--it->second == 0) {
+        _subCounts.erase(it);
+        _subs.Erase(path, s);
+    }
+}
+
+void CloudDbServer::UnsubscribeAll(int subscriber) {
+    for (auto it = _subCounts.begin(); it != _subCounts.end();) {
+        if (it->first.subscriber == subscriber) {
+            DbPath p;
+            DbPath::Parse(it->first.path, p);
+            _subs.Erase(p, it->first);
+            it = _subCounts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool CloudDbServer::Flush(std::string* error) {
+    if (_journalBuffer.empty()) return true;
+    if (_journalFd < 0) {
+        if (error) *error = "Database is closed.";
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < _journalBuffer.size()) {
+        ssize_t n = ::write(_journalFd, _journalBuffer.data() + done, _journalBuffer.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = std::string("Cannot write the database journal: ") + std::strerror(errno);
+            // Keep what was not written; a partial line is cut off at the next load.
+            _journalBuffer.erase(0, done);
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    if (_options.durability == Durability::Sync && ::fdatasync(_journalFd) != 0) {
+        if (error) *error = std::string("Cannot sync the database journal: ") + std::strerror(errno);
+        _journalBuffer.clear();
+        return false;
+    }
+    _journalBytes += _journalBuffer.size();
+    _journalBuffer.clear();
+    if (_journalBytes > _options.snapshotAfterJournalBytes) {
+        std::string why;
+        if (!Snapshot(&why)) engine::Log::Warning("Database snapshot failed: " + why);
+    }
+    return true;
+}
+
+bool CloudDbServer::Snapshot(std::string* error) {
+    if (!Flush(error)) return false;
+    if (!DurableFile::WriteAtomic(_dir + "/tree.json", DbTree::ExportText(_tree.Root()), error)) return false;
+    if (!DurableFile::WriteAtomic(_dir + "/state.json", json{{"seq", _seq}}.dump(), error)) return false;
+    // Replaying entries already in tree.json would be harmless (they hold absolute values), and
+    // state.json says which ones they are.
+    if (_journalFd >= 0 && ::ftruncate(_journalFd, 0) != 0) {
+        if (error) *error = std::string("Cannot empty the database journal: ") + std::strerror(errno);
+        return false;
+    }
+    if (_journalFd >= 0) ::fsync(_journalFd);
+    _journalBytes = 0;
+    return true;
+}
+
+} // namespace platform

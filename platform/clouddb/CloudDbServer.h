@@ -1,0 +1,71 @@
+#pragma once
+// The service side of the embedded database: the tree of record in memory, made durable under
+// <server dir>/clouddb/ as tree.json (a plain export, readable by any tool) plus an append-only
+// journal of every write since. A write is applied atomically, its server values resolved with the
+// service's clock, then journaled; Flush() makes the journal durable before anyone is told.
+#include "platform/EmbeddedServices.h"
+#include "platform/clouddb/DbTree.h"
+#include "platform/clouddb/PathTrie.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct DbWriteEntry {
+    DbPath path;
+    nlohmann::json value; // normalized; may hold server-value placeholders until applied
+};
+
+class CloudDbServer {
+public:
+    // Loads <dir>/tree.json and replays the journal. Null with an error when the data cannot be read.
+    static std::unique_ptr<CloudDbServer> Open(const std::string& dir, const EmbeddedOptions& options,
+                                               std::string& error);
+    ~CloudDbServer();
+
+    // Applies all entries or none; entries must not overlap. On success `resolved` holds what was
+    // stored. `touched` receives the subscriptions (subscriber, path) whose node may have changed.
+    bool Apply(std::vector<DbWriteEntry> entries, std::vector<DbWriteEntry>* resolved, std::string* error,
+               std::vector<std::pair<int, DbPath>>* touched = nullptr);
+    nlohmann::json Get(const DbPath& path) const { return _tree.Export(path); }
+    const DbTree& Tree() const { return _tree; }
+
+    void Subscribe(int subscriber, const DbPath& path);
+    void Unsubscribe(int subscriber, const DbPath& path);
+    void UnsubscribeAll(int subscriber);
+
+    // Writes journaled entries to the file (and syncs them, as configured). False while the data
+    // is not durable; the caller must not report writes as done then.
+    bool Flush(std::string* error = nullptr);
+    bool Durable() const { return _journalBuffer.empty(); }
+    // Rewrites tree.json from memory and empties the journal.
+    bool Snapshot(std::string* error = nullptr);
+
+    int64_t NowMs() const;
+
+private:
+    CloudDbServer() = default;
+    bool Load(std::string& error);
+
+    std::string _dir;
+    EmbeddedOptions _options;
+    DbTree _tree;
+    uint64_t _seq = 0;
+    int _journalFd = -1;
+    std::size_t _journalBytes = 0;
+    std::string _journalBuffer;
+    // Subscriptions: subscriber ids filed by path, with a count per (subscriber, path).
+    struct Sub {
+        int subscriber;
+        std::string path;
+        bool operator<(const Sub& o) const { return std::tie(subscriber, path) < std::tie(o.subscriber, o.path); }
+    };
+    PathTrie<Sub> _subs;
+    std::map<Sub, int> _subCounts;
+};
+
+} // namespace platform

@@ -1,0 +1,512 @@
+#include "platform/clouddb/EmbeddedCloudDatabase.h"
+
+#include "engine/Log.h"
+#include "engine/MainThread.h"
+#include "platform/DurableFile.h"
+#include "platform/EmbeddedHub.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace platform {
+using nlohmann::json;
+
+namespace {
+const char* kClosed = "Database is closed.";
+const char* kOffline = "Network error: the database is offline and this node is not in the cache.";
+
+const json* SubValue(const json& v, const DbPath& base, const DbPath& target) {
+    const json* cur = &v;
+    for (std::size_t i = base.Depth(); i < target.Depth(); ++i) {
+        if (!cur->is_object() || DbTree::IsServerValue(*cur)) return nullptr;
+        auto it = cur->find(target.Segments()[i]);
+        if (it == cur->end()) return nullptr;
+        cur = &*it;
+    }
+    return cur;
+}
+
+void PostWrite(const WriteCallback& cb, WriteResult r) {
+    if (cb) engine::MainThread::Post([cb, r = std::move(r)] { cb(r); });
+}
+
+DataResult Failed(const DbPath& path, std::string error) {
+    DataResult r;
+    r.error = std::move(error);
+    r.path = path.ToString();
+    r.key = path.Key();
+    return r;
+}
+} // namespace
+
+EmbeddedCloudDatabase::EmbeddedCloudDatabase(std::weak_ptr<EmbeddedHub> hub, int endpoint, std::string deviceDataDir)
+    : _hub(std::move(hub)), _endpoint(endpoint), _deviceDir(std::move(deviceDataDir)) {}
+
+EmbeddedCloudDatabase::~EmbeddedCloudDatabase() {
+    if (auto hub = Hub()) {
+        SaveIfDirty();
+        if (hub->db) hub->db->UnsubscribeAll(_endpoint);
+        hub->link.RemoveEndpoint(_endpoint);
+        hub->dbClients.erase(_endpoint);
+    }
+}
+
+bool EmbeddedCloudDatabase::Connected() const {
+    auto hub = Hub();
+    return hub && hub->db && hub->link.Connected(_endpoint);
+}
+
+int64_t EmbeddedCloudDatabase::NowMs() const {
+    auto hub = Hub();
+    return hub ? hub->NowMs() : 0;
+}
+
+// ---- reads --------------------------------------------------------------------------------------
+
+DataResult EmbeddedCloudDatabase::ResultAt(const DbPath& path) const {
+    DataResult r;
+    r.isSuccess = true;
+    r.path = path.ToString();
+    r.key = path.Key();
+    if (const DbNode* node = _local.Find(path)) {
+        r.exists = true;
+        r.value = DbTree::Read(*node);
+        r.rawJson = DbTree::ReadText(*node);
+    }
+    return r;
+}
+
+void EmbeddedCloudDatabase::GetValue(const std::string& pathText, DataCallback callback) {
+    DbPath path;
+    std::string error;
+    if (!DbPath::Parse(pathText, path, &error)) {
+        if (callback) engine::MainThread::Post([callback, r = Failed(path, error)] { callback(r); });
+        return;
+    }
+    auto hub = Hub();
+    if (!hub || !hub->db) {
+        if (callback) engine::MainThread::Post([callback, r = Failed(path, kClosed)] { callback(r); });
+        return;
+    }
+    if (!Connected()) {
+        DataResult r = IsKnown(path) ? ResultAt(path) : Failed(path, kOffline);
+        if (callback) engine::MainThread::Post([callback, r] { callback(r); });
+        return;
+    }
+    std::weak_ptr<EmbeddedHub> wh = hub;
+    std::weak_ptr<ICloudDatabase> self = weak_from_this();
+    int ep = _endpoint;
+    hub->link.SendUp(ep, [wh, self, ep, path, callback] {
+        auto h = wh.lock();
+        if (!h || !h->db) return;
+        std::string err;
+        bool ok = !h->TakeFailure(err);
+        json value = ok ? h->db->Get(path) : json();
+        h->link.SendDown(ep, [self, path, ok, err, value, callback] {
+            if (auto s = std::static_pointer_cast<EmbeddedCloudDatabase>(self.lock()))
+                s->OnGetDone(path, ok, err, value, callback);
+        });
+    });
+}
+
+void EmbeddedCloudDatabase::OnGetDone(const DbPath& path, bool ok, const std::string& error, const json& value,
+                                      const DataCallback& callback) {
+    if (!ok) {
+        if (callback) engine::MainThread::Post([callback, r = Failed(path, error)] { callback(r); });
+        return;
+    }
+    _server.Set(path, value);
+    MarkComplete(path);
+    Recompute(path);
+    _dirty = true;
+    Notify({path});
+    if (callback) engine::MainThread::Post([callback, r = ResultAt(path)] { callback(r); });
+}
+
+// ---- writes -------------------------------------------------------------------------------------
+
+void EmbeddedCloudDatabase::SetValue(const std::string& pathText, const json& value, WriteCallback callback) {
+    DbPath path;
+    std::string error;
+    json normalized;
+    if (!DbPath::Parse(pathText, path, &error) ||
+        !(error = DbTree::Normalize(value, path.Depth(), true, normalized)).empty()) {
+        PostWrite(callback, {false, error});
+        return;
+    }
+    std::vector<DbWriteEntry> entries;
+    entries.push_back({std::move(path), std::move(normalized)});
+    Write(std::move(entries), std::move(callback));
+}
+
+void EmbeddedCloudDatabase::SetRawJson(const std::string& path, const std::string& jsonText, WriteCallback callback) {
+    json value = json::parse(jsonText, nullptr, false);
+    if (value.is_discarded()) {
+        PostWrite(callback, {false, "Invalid JSON text."});
+        return;
+    }
+    SetValue(path, value, std::move(callback));
+}
+
+void EmbeddedCloudDatabase::UpdateChildren(const std::string& basePath, const std::map<std::string, json>& values,
+                                           WriteCallback callback) {
+    DbPath base;
+    std::string error;
+    if (!DbPath::Parse(basePath, base, &error)) {
+        PostWrite(callback, {false, error});
+        return;
+    }
+    std::vector<DbWriteEntry> entries;
+    for (auto& [rel, v] : values) {
+        DbPath relPath;
+        if (!DbPath::Parse(rel, relPath, &error)) {
+            PostWrite(callback, {false, error});
+            return;
+        }
+        if (relPath.IsRoot()) {
+            PostWrite(callback, {false, "Invalid update: empty path."});
+            return;
+        }
+        DbPath full = base;
+        for (auto& k : relPath.Segments()) full = full.Child(k);
+        if (full.Depth() > DbPath::kMaxDepth) {
+            PostWrite(callback, {false, "Invalid path: 32 or more levels deep."});
+            return;
+        }
+        json normalized;
+        error = DbTree::Normalize(v, full.Depth(), true, normalized);
+        if (!error.empty()) {
+            PostWrite(callback, {false, error});
+            return;
+        }
+        for (auto& e : entries)
+            if (e.path.Overlaps(full)) {
+                PostWrite(callback, {false, "Invalid update: path \"" + e.path.ToString() + "\" and \"" +
+                                                full.ToString() + "\" overlap."});
+                return;
+            }
+        entries.push_back({std::move(full), std::move(normalized)});
+    }
+    if (entries.empty()) {
+        PostWrite(callback, {true, ""});
+        return;
+    }
+    Write(std::move(entries), std::move(callback));
+}
+
+void EmbeddedCloudDatabase::Write(std::vector<DbWriteEntry> entries, WriteCallback callback) {
+    auto hub = Hub();
+    if (!hub || !hub->db) {
+        PostWrite(callback, {false, kClosed});
+        return;
+    }
+    Pending p{_nextWrite++, NowMs(), std::move(entries), {}, std::move(callback)};
+    std::vector<DbPath> changed;
+    for (auto& e : p.entries) p.wasComplete.push_back(IsKnown(e.path));
+    // Entries never overlap: resolve all against the state before the write, then apply.
+    std::vector<json> values;
+    for (auto& e : p.entries) {
+        json v = e.value;
+        DbTree::ResolveServerValues(v, _local.Find(e.path), p.localMs);
+        values.push_back(std::move(v));
+    }
+    for (std::size_t i = 0; i < p.entries.size(); ++i) {
+        _pendingTrie.Insert(p.entries[i].path, {p.id, i});
+        _local.Set(p.entries[i].path, values[i]);
+        MarkComplete(p.entries[i].path);
+        changed.push_back(p.entries[i].path);
+    }
+    _pending.push_back(std::move(p));
+    SendWrite(_pending.back());
+    _dirty = true;
+    Notify(changed);
+}
+
+void EmbeddedCloudDatabase::SendWrite(const Pending& p) {
+    auto hub = Hub();
+    if (!hub) return;
+    std::weak_ptr<EmbeddedHub> wh = hub;
+    std::weak_ptr<ICloudDatabase> self = weak_from_this();
+    int ep = _endpoint;
+    hub->link.SendUp(ep, [wh, self, ep, id = p.id, entries = p.entries]() mutable {
+        auto h = wh.lock();
+        if (!h || !h->db) return;
+        std::string err;
+        std::vector<DbWriteEntry> resolved;
+        std::vector<std::pair<int, DbPath>> touched;
+        bool ok = !h->TakeFailure(err) && h->db->Apply(std::move(entries), &resolved, &err, &touched);
+        h->link.SendDown(ep, [self, id, ok, err, resolved] {
+            if (auto s = std::static_pointer_cast<EmbeddedCloudDatabase>(self.lock()))
+                s->OnWriteDone(id, ok, err, resolved);
+        });
+        for (auto& [subscriber, path] : touched) h->PushValue(subscriber, path);
+    });
+}
+
+void EmbeddedCloudDatabase::OnWriteDone(uint64_t id, bool ok, const std::string& error,
+                                        const std::vector<DbWriteEntry>& resolved) {
+    auto it = std::find_if(_pending.begin(), _pending.end(), [id](const Pending& p) { return p.id == id; });
+    if (it == _pending.end()) return;
+    Pending p = std::move(*it);
+    _pending.erase(it);
+    for (std::size_t i = 0; i < p.entries.size(); ++i) _pendingTrie.Erase(p.entries[i].path, {p.id, i});
+    if (ok) {
+        for (auto& e : resolved) _server.Set(e.path, e.value);
+    } else {
+        engine::Log::Warning("Database write at \"" + p.entries.front().path.ToString() + "\" failed: " + error);
+        for (std::size_t i = 0; i < p.entries.size(); ++i)
+            if (!p.wasComplete[i]) _complete.erase(p.entries[i].path.ToString());
+    }
+    std::vector<DbPath> changed;
+    for (auto& e : p.entries) {
+        Recompute(e.path);
+        changed.push_back(e.path);
+    }
+    _dirty = true;
+    Notify(changed);
+    PostWrite(p.callback, {ok, ok ? "" : error});
+}
+
+std::string EmbeddedCloudDatabase::Push(const std::string&) { return _pushIds.Next(NowMs()); }
+
+// ---- the local view -----------------------------------------------------------------------------
+
+bool EmbeddedCloudDatabase::IsKnown(const DbPath& path) const {
+    if (_complete.empty()) return false;
+    std::string prefix;
+    if (_complete.count(prefix)) return true;
+    for (auto& k : path.Segments()) {
+        if (!prefix.empty()) prefix += '/';
+        prefix += k;
+        if (_complete.count(prefix)) return true;
+    }
+    return false;
+}
+
+void EmbeddedCloudDatabase::MarkComplete(const DbPath& path) {
+    if (!IsKnown(path)) _complete.insert(path.ToString());
+}
+
+EmbeddedCloudDatabase::Pending* EmbeddedCloudDatabase::FindPending(uint64_t id) {
+    auto it = std::lower_bound(_pending.begin(), _pending.end(), id,
+                               [](const Pending& p, uint64_t v) { return p.id < v; });
+    return it != _pending.end() && it->id == id ? &*it : nullptr;
+}
+
+void EmbeddedCloudDatabase::Recompute(const DbPath& path) {
+    _local.Set(path, _server.Export(path));
+    std::vector<std::pair<uint64_t, std::size_t>> hits;
+    _pendingTrie.ForEachOverlapping(path, [&](const std::pair<uint64_t, std::size_t>& h) { hits.push_back(h); });
+    std::sort(hits.begin(), hits.end());
+    for (auto [id, index] : hits) {
+        Pending* pending = FindPending(id);
+        if (!pending) continue;
+        const Pending& p = *pending;
+        const DbWriteEntry& e = p.entries[index];
+        if (e.path.Contains(path)) {
+            const json* sub = SubValue(e.value, e.path, path);
+            json v = sub ? *sub : json();
+            DbTree::ResolveServerValues(v, _local.Find(path), p.localMs);
+            _local.Set(path, v);
+        } else {
+            json v = e.value;
+            DbTree::ResolveServerValues(v, _local.Find(e.path), p.localMs);
+            _local.Set(e.path, v);
+        }
+    }
+}
+
+void EmbeddedCloudDatabase::Notify(const std::vector<DbPath>& changed) {
+    if (_listeners.empty()) return;
+    std::set<int> ids;
+    for (auto& p : changed) _listenerTrie.ForEachOverlapping(p, [&](const int& id) { ids.insert(id); });
+    std::weak_ptr<ICloudDatabase> self = weak_from_this();
+    for (int id : ids) {
+        auto it = _listeners.find(id);
+        if (it == _listeners.end()) continue;
+        Listener& l = it->second;
+        if (!l.ready && !IsKnown(l.path)) continue;
+        DataResult r = ResultAt(l.path);
+        if (l.ready && r.value == l.last) continue;
+        l.ready = true;
+        l.last = r.value;
+        engine::MainThread::Post([self, id, r = std::move(r)] {
+            auto s = std::static_pointer_cast<EmbeddedCloudDatabase>(self.lock());
+            if (!s) return;
+            auto found = s->_listeners.find(id);
+            if (found == s->_listeners.end()) return; // removed meanwhile
+            DataCallback cb = found->second.callback;
+            if (cb) cb(r);
+        });
+    }
+}
+
+// ---- listeners ----------------------------------------------------------------------------------
+
+int EmbeddedCloudDatabase::AddValueListener(const std::string& pathText, DataCallback callback) {
+    DbPath path;
+    std::string error;
+    if (!DbPath::Parse(pathText, path, &error)) {
+        if (callback) engine::MainThread::Post([callback, r = Failed(path, error)] { callback(r); });
+        return 0;
+    }
+    if (!Hub()) {
+        if (callback) engine::MainThread::Post([callback, r = Failed(path, kClosed)] { callback(r); });
+        return 0;
+    }
+    int id = _nextListener++;
+    _listeners[id] = Listener{path, std::move(callback), false, nullptr};
+    _listenerTrie.Insert(path, id);
+    Notify({path}); // fires at once from the cache when the node is known
+    Subscribe(path);
+    return id;
+}
+
+void EmbeddedCloudDatabase::RemoveValueListener(int id) {
+    auto it = _listeners.find(id);
+    if (it == _listeners.end()) return;
+    DbPath path = it->second.path;
+    _listenerTrie.Erase(path, id);
+    _listeners.erase(it);
+    Unsubscribe(path);
+}
+
+void EmbeddedCloudDatabase::Subscribe(const DbPath& path) {
+    if (_subscribed[path.ToString()]++ > 0) return;
+    auto hub = Hub();
+    if (!hub) return;
+    std::weak_ptr<EmbeddedHub> wh = hub;
+    std::weak_ptr<ICloudDatabase> self = weak_from_this();
+    int ep = _endpoint;
+    hub->link.SendUp(ep, [wh, self, ep, path] {
+        auto h = wh.lock();
+        if (!h || !h->db) return;
+        std::string err;
+        if (h->TakeFailure(err)) {
+            h->link.SendDown(ep, [self, path, err] {
+                if (auto s = std::static_pointer_cast<EmbeddedCloudDatabase>(self.lock()))
+                    s->OnListenCancelled(path, err);
+            });
+            return;
+        }
+        h->db->Subscribe(ep, path);
+        h->PushValue(ep, path);
+    });
+}
+
+void EmbeddedCloudDatabase::Unsubscribe(const DbPath& path) {
+    auto it = _subscribed.find(path.ToString());
+    if (it == _subscribed.end() || --it->second > 0) return;
+    _subscribed.erase(it);
+    auto hub = Hub();
+    if (!hub) return;
+    std::weak_ptr<EmbeddedHub> wh = hub;
+    int ep = _endpoint;
+    hub->link.SendUp(ep, [wh, ep, path] {
+        if (auto h = wh.lock(); h && h->db) h->db->Unsubscribe(ep, path);
+    });
+}
+
+void EmbeddedCloudDatabase::OnServerValue(const DbPath& path, const json& value) {
+    _server.Set(path, value);
+    MarkComplete(path);
+    Recompute(path);
+    _dirty = true;
+    Notify({path});
+}
+
+void EmbeddedCloudDatabase::OnListenCancelled(const DbPath& path, const std::string& error) {
+    std::vector<int> cancelled;
+    for (auto& [id, l] : _listeners)
+        if (l.path == path) cancelled.push_back(id);
+    for (int id : cancelled) {
+        DataCallback cb = _listeners[id].callback;
+        _listenerTrie.Erase(path, id);
+        _listeners.erase(id);
+        if (cb) engine::MainThread::Post([cb, r = Failed(path, error)] { cb(r); });
+    }
+    _subscribed.erase(path.ToString());
+    engine::Log::Warning("Database listener at \"" + path.ToString() + "\" was cancelled: " + error);
+}
+
+// ---- connectivity and the device cache ----------------------------------------------------------
+
+void EmbeddedCloudDatabase::GoOffline() {
+    _online = false;
+    if (auto hub = Hub()) hub->link.SetOnline(_endpoint, false);
+}
+
+void EmbeddedCloudDatabase::GoOnline() {
+    _online = true;
+    if (auto hub = Hub()) hub->link.SetOnline(_endpoint, true);
+}
+
+static std::string CachePath(const std::string& deviceDir) { return deviceDir + "/clouddb/cache.json"; }
+
+void EmbeddedCloudDatabase::SetPersistenceEnabled(bool enabled) {
+    if (enabled == _persistence) return;
+    _persistence = enabled;
+    if (enabled) {
+        LoadCache();
+        _dirty = true;
+    } else {
+        std::error_code ec;
+        std::filesystem::remove(CachePath(_deviceDir), ec);
+    }
+}
+
+void EmbeddedCloudDatabase::SaveIfDirty() {
+    if (!_persistence || !_dirty || _deviceDir.empty()) return;
+    _dirty = false;
+    json pending = json::array();
+    for (auto& p : _pending) {
+        json w = json::array();
+        for (auto& e : p.entries) w.push_back(json::array({e.path.ToString(), e.value}));
+        pending.push_back({{"ms", p.localMs}, {"w", std::move(w)}});
+    }
+    json doc{{"server", _server.Export(DbPath())}, {"complete", _complete}, {"pending", std::move(pending)}};
+    std::error_code ec;
+    std::filesystem::create_directories(_deviceDir + "/clouddb", ec);
+    std::string error;
+    if (!DurableFile::WriteAtomic(CachePath(_deviceDir), doc.dump(), &error))
+        engine::Log::Warning("Database cache not saved: " + error);
+}
+
+void EmbeddedCloudDatabase::LoadCache() {
+    std::string text;
+    if (_deviceDir.empty() || !DurableFile::Read(CachePath(_deviceDir), text, nullptr)) return;
+    json doc = json::parse(text, nullptr, false);
+    if (!doc.is_object()) {
+        engine::Log::Warning("Database cache is unreadable; starting without it.");
+        return;
+    }
+    json server;
+    if (DbTree::Normalize(doc.value("server", json()), 0, false, server).empty()) _server.Set(DbPath(), server);
+    for (auto& c : doc.value("complete", json::array()))
+        if (c.is_string()) {
+            DbPath p;
+            if (DbPath::Parse(c.get<std::string>(), p)) MarkComplete(p);
+        }
+    std::vector<DbPath> changed;
+    for (auto& item : doc.value("pending", json::array())) {
+        if (!item.is_object() || !item.value("w", json()).is_array()) continue;
+        Pending p{_nextWrite++, item.value("ms", int64_t(0)), {}, {}, {}};
+        for (auto& w : item["w"]) {
+            DbPath path;
+            json v;
+            if (!w.is_array() || w.size() != 2 || !w[0].is_string() || !DbPath::Parse(w[0].get<std::string>(), path) ||
+                !DbTree::Normalize(w[1], path.Depth(), true, v).empty())
+                continue;
+            _pendingTrie.Insert(path, {p.id, p.entries.size()});
+            p.entries.push_back({path, v});
+            p.wasComplete.push_back(true);
+            changed.push_back(path);
+        }
+        if (!p.entries.empty()) _pending.push_back(std::move(p));
+    }
+    Recompute(DbPath());
+    for (auto& p : _pending) SendWrite(p);
+    Notify(changed);
+}
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+// The database client of one device on the embedded service: a cache of what it has read, written
+// or watches, the queue of writes the server has not confirmed, the listeners. Local writes show
+// at once (local events); the server's answers and pushes arrive through the simulated link.
+#include "platform/clouddb/CloudDbServer.h"
+#include "platform/clouddb/ICloudDatabase.h"
+#include "platform/clouddb/PushId.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace platform {
+
+struct EmbeddedHub;
+
+class EmbeddedCloudDatabase final : public ICloudDatabase {
+public:
+    EmbeddedCloudDatabase(std::weak_ptr<EmbeddedHub> hub, int endpoint, std::string deviceDataDir);
+    ~EmbeddedCloudDatabase() override;
+
+    void GetValue(const std::string& path, DataCallback callback) override;
+    void SetValue(const std::string& path, const nlohmann::json& value, WriteCallback callback) override;
+    void SetRawJson(const std::string& path, const std::string& jsonText, WriteCallback callback) override;
+    void UpdateChildren(const std::string& basePath, const std::map<std::string, nlohmann::json>& values,
+                        WriteCallback callback) override;
+    std::string Push(const std::string& path) override;
+    int AddValueListener(const std::string& path, DataCallback callback) override;
+    void RemoveValueListener(int id) override;
+    void GoOffline() override;
+    void GoOnline() override;
+    void SetPersistenceEnabled(bool enabled) override;
+
+    std::size_t PendingWrites() const { return _pending.size(); }
+    // Saves the device cache when persistence is on and something changed (the hub calls it).
+    void SaveIfDirty();
+
+private:
+    struct Pending {
+        uint64_t id;
+        int64_t localMs; // the time used for timestamps in the local view
+        std::vector<DbWriteEntry> entries;
+        std::vector<bool> wasComplete;
+        WriteCallback callback;
+    };
+    struct Listener {
+        DbPath path;
+        DataCallback callback;
+        bool ready = false;
+        nlohmann::json last;
+    };
+
+    std::shared_ptr<EmbeddedHub> Hub() const { return _hub.lock(); }
+    bool Connected() const;
+    int64_t NowMs() const;
+    void Write(std::vector<DbWriteEntry> entries, WriteCallback callback);
+    void SendWrite(const Pending& p);
+    void ApplyLocal(const Pending& p, const DbWriteEntry& e);
+    bool IsKnown(const DbPath& path) const;
+    void MarkComplete(const DbPath& path);
+    // Rebuilds the local view at path: the server's cache, then the pending writes over it.
+    void Recompute(const DbPath& path);
+    void Notify(const std::vector<DbPath>& changed);
+    DataResult ResultAt(const DbPath& path) const;
+    Pending* FindPending(uint64_t id);
+    void Subscribe(const DbPath& path);
+    void Unsubscribe(const DbPath& path);
+
+public:
+    // Replies and pushes from the server, delivered through the link.
+    void OnWriteDone(uint64_t id, bool ok, const std::string& error, const std::vector<DbWriteEntry>& resolved);
+    void OnGetDone(const DbPath& path, bool ok, const std::string& error, const nlohmann::json& value,
+                   const DataCallback& callback);
+    void OnServerValue(const DbPath& path, const nlohmann::json& value);
+    void OnListenCancelled(const DbPath& path, const std::string& error);
+
+private:
+
+    void LoadCache();
+
+    std::weak_ptr<EmbeddedHub> _hub;
+    int _endpoint;
+    std::string _deviceDir;
+    bool _online = true;
+    bool _persistence = false;
+    bool _dirty = false;
+    DbTree _local;  // what this device sees
+    DbTree _server; // what the server last said, for the parts it knows
+    std::set<std::string> _complete; // paths whose whole subtree is known
+    std::deque<Pending> _pending; // in write order (increasing ids)
+    PathTrie<std::pair<uint64_t, std::size_t>> _pendingTrie; // (write id, entry) by entry path
+    uint64_t _nextWrite = 1;
+    std::map<int, Listener> _listeners;
+    PathTrie<int> _listenerTrie;
+    std::map<std::string, int> _subscribed; // path -> listeners on it
+    int _nextListener = 1;
+    PushId _pushIds;
+};
+
+} // namespace platform
