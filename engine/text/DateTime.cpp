@@ -336,7 +336,7 @@ struct Parts {
     int offsetMinutes = 0;
 };
 
-std::optional<DateTime> Build(const Parts& p) {
+std::optional<DateTime> BuildAsWritten(const Parts& p) {
     if (!ValidDate(p.year, p.month, p.day)) return std::nullopt;
     if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59)
         return std::nullopt;
@@ -348,6 +348,23 @@ std::optional<DateTime> Build(const Parts& p) {
     int64_t local = ticks + localzone::OffsetAtUtc(ticks);
     if (local < 0 || local > DateTime::MaxTicks) return std::nullopt;
     return DateTime(local, DateTime::Kind::Local);
+}
+
+std::optional<DateTime> Build(Parts p, DateTimeStyles styles) {
+    if (!p.hasOffset && HasStyle(styles, DateTimeStyles::AssumeUniversal)) {
+        p.hasOffset = true;
+        p.offsetMinutes = 0;
+    }
+    auto result = BuildAsWritten(p);
+    if (!result) return result;
+    if (result->kind() == DateTime::Kind::Unspecified && HasStyle(styles, DateTimeStyles::AssumeLocal))
+        result = DateTime::SpecifyKind(*result, DateTime::Kind::Local);
+    if (HasStyle(styles, DateTimeStyles::AdjustToUniversal)) {
+        // An unspecified value stays as written, like .NET.
+        if (result->kind() == DateTime::Kind::Local) result = result->ToUniversalTime();
+        else result = DateTime::SpecifyKind(*result, DateTime::Kind::Utc);
+    }
+    return result;
 }
 
 // Fraction digits after a point: the first seven count.
@@ -645,7 +662,7 @@ std::string DateTime::ToString(std::string_view format, const Culture& culture) 
 
 std::optional<DateTime> DateTime::Parse(std::string_view text) { return Parse(text, Culture::Current()); }
 
-std::optional<DateTime> DateTime::Parse(std::string_view text, const Culture& culture) {
+std::optional<DateTime> DateTime::Parse(std::string_view text, const Culture& culture, DateTimeStyles styles) {
     Cursor c{text};
     c.SkipWhite();
     size_t end = text.size();
@@ -653,18 +670,18 @@ std::optional<DateTime> DateTime::Parse(std::string_view text, const Culture& cu
     c.s = text.substr(0, end);
     if (c.End()) return std::nullopt;
     Parts p;
-    if (ParseIso(c, p)) return Build(p);
+    if (ParseIso(c, p)) return Build(p, styles);
     p = Parts{};
-    if (ParseCultureDate(c, p, culture)) return Build(p);
+    if (ParseCultureDate(c, p, culture)) return Build(p, styles);
     p = Parts{};
-    if (ParseRfc1123(c, p)) return Build(p);
+    if (ParseRfc1123(c, p)) return Build(p, styles);
     p = Parts{};
-    if (ParseTimeOnly(c, p, culture)) return Build(p);
+    if (ParseTimeOnly(c, p, culture)) return Build(p, styles);
     return std::nullopt;
 }
 
 std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_view pattern,
-                                             const Culture& culture) {
+                                             const Culture& culture, DateTimeStyles styles) {
     const Culture* use = &culture;
     std::string scratch;
     DateTime ignored;
@@ -812,7 +829,7 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
         if (weekday < 0) weekday += 7;
         if (weekday != dayOfWeek) return std::nullopt;
     }
-    return Build(p);
+    return Build(p, styles);
 }
 
 } // namespace engine

@@ -13,6 +13,20 @@ namespace engine {
 
 class Culture;
 
+// How parsing treats a text without a zone, and whether the result is turned into UTC (as .NET's flags).
+enum class DateTimeStyles : unsigned {
+    None = 0,
+    AssumeUniversal = 1,   // no zone in the text means UTC; the result is converted to local time
+    AssumeLocal = 2,       // no zone in the text means local time (kind Local)
+    AdjustToUniversal = 4, // the result is converted to UTC (kind Utc)
+};
+constexpr DateTimeStyles operator|(DateTimeStyles a, DateTimeStyles b) {
+    return static_cast<DateTimeStyles>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool HasStyle(DateTimeStyles set, DateTimeStyles flag) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) != 0;
+}
+
 class DateTime {
 public:
     enum class Kind { Unspecified, Utc, Local };
@@ -85,13 +99,15 @@ public:
 
     // The text must match the pattern exactly (no extra characters, no missing ones). A text with a
     // zone (K, z patterns) is converted to local time.
-    static std::optional<DateTime> ParseExact(std::string_view text, std::string_view pattern, const Culture& culture);
+    static std::optional<DateTime> ParseExact(std::string_view text, std::string_view pattern, const Culture& culture,
+                                              DateTimeStyles styles = DateTimeStyles::None);
     // The forms backends and players send: ISO 8601 with or without zone/offset/fraction ("T" or a space
     // between date and time), RFC 1123 ("ddd, dd MMM yyyy HH:mm:ss GMT"), and the culture's short date
     // with an optional time. A zone or offset converts the value to local time; without one it stays
     // unspecified (taken as local).
     static std::optional<DateTime> Parse(std::string_view text);
-    static std::optional<DateTime> Parse(std::string_view text, const Culture& culture);
+    static std::optional<DateTime> Parse(std::string_view text, const Culture& culture,
+                                         DateTimeStyles styles = DateTimeStyles::None);
 
 private:
     int64_t _ticks = 0;

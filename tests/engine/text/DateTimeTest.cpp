@@ -216,4 +216,26 @@ TEST_F(DateTimeText, ExactParsing) {
     }
 }
 
+TEST_F(DateTimeText, ZoneStylesForTextsWithoutZone) {
+    const Culture& inv = Culture::Invariant();
+    const char* text = "22-03-09 01:03:23";
+    const char* pattern = "yy-MM-dd HH:mm:ss";
+    auto asUtc = DateTime::ParseExact(text, pattern, inv, DateTimeStyles::AssumeUniversal);
+    ASSERT_TRUE(asUtc);
+    EXPECT_EQ(Iso(*asUtc), "2022-03-08 22:03:23.000");
+    EXPECT_EQ(asUtc->kind(), DateTime::Kind::Local);
+    auto keptUtc = DateTime::ParseExact(text, pattern, inv, DateTimeStyles::AssumeUniversal | DateTimeStyles::AdjustToUniversal);
+    ASSERT_TRUE(keptUtc);
+    EXPECT_EQ(Iso(*keptUtc), "2022-03-09 01:03:23.000");
+    EXPECT_EQ(keptUtc->kind(), DateTime::Kind::Utc);
+    auto local = DateTime::Parse("2022-03-09 01:03:23", inv, DateTimeStyles::AssumeLocal);
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->kind(), DateTime::Kind::Local);
+    EXPECT_EQ(Iso(local->ToUniversalTime()), "2022-03-09 04:03:23.000");
+    // A zone written in the text wins over the assumption.
+    auto zoned = DateTime::Parse("2022-03-09T01:03:23+02:00", inv, DateTimeStyles::AssumeUniversal);
+    ASSERT_TRUE(zoned);
+    EXPECT_EQ(Iso(*zoned), "2022-03-08 20:03:23.000");
+}
+
 } // namespace
