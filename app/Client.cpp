@@ -105,6 +105,9 @@ bool Client::Start() {
     engine::PlayerPrefs::Open((fs::path(_options.dataDir) / "prefs.json").string());
 
     Kovalto::Content::Install();
+    engine::SceneManager::AddActiveSceneChanged([](engine::Scene*, engine::Scene* next) {
+        engine::Log::Info("Scene " + std::to_string(next->buildIndex()) + " (" + next->name() + ") is active");
+    });
     engine::SceneManager::LoadScene(0);
     _started = true;
     return true;

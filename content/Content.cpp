@@ -1,13 +1,14 @@
 #include "content/Content.h"
 
 #include "content/scenes/MainScene.h"
+#include "content/scenes/StartScene.h"
 #include "engine/Scene.h"
 
 namespace Kovalto::Content {
 
 void Install() {
     engine::SceneManager::SetBuildList({
-        {"Start", [] {}},
+        {"Start", BuildStartScene},
         {"main", BuildMainScene},
     });
 }

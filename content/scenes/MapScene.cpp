@@ -1,0 +1,119 @@
+#include "content/scenes/MapScene.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/InitScript.h"
+#include "game/LevelManager.h"
+#include "game/LevelsMap.h"
+#include "game/MapLevel.h"
+#include "game/MenuComplete.h"
+#include "src/rewards/LevelRewardLayer.h"
+#include "src/rewards/MirelPointsText.h"
+#include "src/rewards/NoMoreLevels.h"
+#include "src/rewards/PutGameEvent.h"
+#include "src/rewards/PutLevelGame.h"
+
+#include <string>
+
+namespace Kovalto::Content {
+namespace {
+
+using engine::GameObject;
+
+engine::Text* AddText(const std::string& name, GameObject* parent, const std::string& text) {
+    return GameObject::Create(name, parent)->AddComponent<engine::Text>(text);
+}
+
+engine::Button* AddButton(const std::string& name, GameObject* parent, const std::string& label) {
+    auto* object = GameObject::Create(name, parent);
+    auto* button = object->AddComponent<engine::Button>();
+    AddText("Label", object, label);
+    return button;
+}
+
+GameObject* AddCanvas(const std::string& name, int sortingOrder) {
+    auto* object = GameObject::Create(name);
+    object->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
+    return object;
+}
+
+void BindNode(Match3::MapLevel* node) {
+    auto* button = node->gameObject()->AddComponent<engine::Button>();
+    button->onClick.AddListener([ref = engine::Ref<Match3::MapLevel>(node)] {
+        if (!ref) return;
+        ref->Press();
+        ref->Release();
+    });
+}
+
+} // namespace
+
+void BuildMapScene() {
+    // The reward layer and its star store must be in place before the map first refreshes.
+    LevelRewardLayer::Install();
+
+    auto* game = GameObject::Create("Game");
+    game->AddComponent<Match3::InitScript>();
+    game->AddComponent<Match3::LevelManager>();
+
+    auto* mapCanvas = AddCanvas("MapCanvas", 0);
+    auto* mapObject = GameObject::Create("LevelsMap", mapCanvas);
+    auto* map = mapObject->AddComponent<Match3::LevelsMap>();
+    for (auto& node : map->Nodes()) BindNode(node.get());
+    auto* lastLevelNode = map->LastLevel();
+    BindNode(lastLevelNode);
+    AddText("Label", lastLevelNode->gameObject(), "Jogar e ganhar pontos");
+    lastLevelNode->gameObject()->SetActive(false);
+    auto* stopSign = AddText("StopSign", mapObject, "Fim dos níveis por enquanto")->gameObject();
+    stopSign->SetActive(false);
+
+    auto* bar = AddCanvas("PointsBar", 10);
+    AddText("PointsLabel", bar, "Pontos");
+    auto* pointsText = bar->AddComponent<MirelPointsText>();
+    pointsText->text = AddText("Points", bar, "00");
+    auto* stripe = AddText("WaitModeStripe", bar, "Modo de espera: jogue o último nível e ganhe 1 ponto por vitória")
+                       ->gameObject();
+    stripe->SetActive(false);
+
+    auto* noticeCanvas = AddCanvas("NoMoreLevelsCanvas", 20);
+    auto* modal = GameObject::Create("NoMoreLevelModal", noticeCanvas);
+    AddText("Title", modal, "Parabéns!");
+    AddText("Message", modal, "Você completou todos os níveis disponíveis. Novos níveis chegam em breve!");
+    auto* confirm = AddButton("OK", modal, "OK");
+    modal->SetActive(false);
+    auto* notice = noticeCanvas->AddComponent<NoMoreLevels>();
+    notice->noMoreLevelModal = modal->ref();
+    notice->waitModeStripe = stripe->ref();
+    notice->lastLevel = lastLevelNode->gameObject()->ref();
+    notice->stopSign = stopSign->ref();
+    notice->lm = engine::Ref<Match3::LevelsMap>(map);
+    confirm->onClick.AddListener([notice = engine::Ref<NoMoreLevels>(notice), modal = modal->ref()] {
+        if (notice) notice->OnConfirmClick();
+        if (modal) modal->SetActive(false);
+    });
+
+    auto* winCanvas = AddCanvas("WinCanvas", 30);
+    auto* winMenu = winCanvas->AddComponent<Match3::MenuComplete>();
+    auto* panel = GameObject::Create("WinPanel", winCanvas);
+    AddText("Title", panel, "Nível concluído!");
+    AddText("TotalLabel", panel, "Total de pontos");
+    winMenu->totalPointsText = AddText("TotalPoints", panel, "");
+    AddText("WonLabel", panel, "Pontos ganhos");
+    winMenu->wonPointsText = AddText("WonPoints", panel, "");
+    auto* next = AddButton("Continue", panel, "Continuar");
+    next->onClick.AddListener([menu = engine::Ref<Match3::MenuComplete>(winMenu)] {
+        if (menu) menu->Close();
+    });
+    panel->SetActive(false);
+    winMenu->panel = panel->ref();
+
+    auto* progress = GameObject::Create("PutLevelGame", game)->AddComponent<PutLevelGame>();
+    progress->lm = engine::Ref<Match3::LevelsMap>(map);
+
+    // Last, so the end-of-levels check sees the whole map.
+    GameObject::Create("PutGameEvent", game)->AddComponent<PutGameEvent>(Match3::GameStatus::Map);
+}
+
+} // namespace Kovalto::Content

@@ -1,0 +1,51 @@
+#include "src/core/Launcher.h"
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "src/core/AsyncStaticCoroutine.h"
+#include "src/core/GameSettings.h"
+#include "src/core/OnPreloadAttribute.h"
+#include "src/ui/Fader.h"
+
+namespace Kovalto {
+
+std::function<engine::Routine()> Launcher::checkForUpdate;
+std::function<bool()> Launcher::isUpdate;
+
+void Launcher::Awake() {
+    (void)Core::Async::AsyncStaticCoroutine::StartAsyncCoroutine(InicializeAndLoadNextScene(), nullptr);
+}
+
+engine::Routine Launcher::InicializeAndLoadNextScene() {
+    // The routine outlives this component (the scene it lives in is replaced), so it takes copies.
+    return Sequence(nextSceneIndexLoad, delay);
+}
+
+engine::Routine Launcher::Sequence(int nextScene, float delay) {
+    co_await engine::WaitForSeconds(0.1);
+    auto handlers = GameSettings::Instance().eventsHandler;
+    for (auto& handler : handlers) co_await handler->Initialize();
+    co_await Initialize();
+    if (!AndroidCheckVersion(14)) {
+        if (checkForUpdate) co_await checkForUpdate();
+        if (!isUpdate || !isUpdate()) co_return;
+    }
+    auto load = engine::SceneManager::LoadSceneAsync(nextScene);
+    load->allowSceneActivation = false;
+    co_await engine::WaitForSeconds(delay);
+    co_await Fade::Fader::FadeIn(0.7f);
+    load->allowSceneActivation = true;
+    while (load->progress < 0.9f) co_await engine::NextFrame();
+    co_await Fade::Fader::FadeOut(0.7f);
+}
+
+engine::Routine Launcher::Initialize() { co_await OnPreloadAttribute::InvokeAllMethods(); }
+
+bool Launcher::AndroidCheckVersion(int minVersion) {
+    int level = engine::Application::platformApiLevel;
+    engine::Log::Info("Versão do android = " + std::to_string(level));
+    return level >= minVersion;
+}
+
+} // namespace Kovalto
