@@ -117,6 +117,9 @@ void DevServer::Start() {
 
     _http = std::make_unique<httplib::Server>();
     auto& http = *_http;
+    // One request per connection: a kept-alive connection answers its second request tens of
+    // milliseconds late here, which makes loopback tests slow.
+    http.set_keep_alive_max_count(1);
     http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         std::map<std::string, std::string> query(req.params.begin(), req.params.end());
         std::string line = req.method + " " + req.target;
