@@ -1,0 +1,242 @@
+// The database client: listeners, local events, offline queueing, latency, faults, two devices.
+#include "tests/support/CloudTest.h"
+
+#include <vector>
+
+using nlohmann::json;
+
+namespace {
+
+class CloudDbClient : public mirel::test::CloudTest {
+protected:
+    // Records every call of a listener.
+    struct Recorder {
+        std::vector<platform::DataResult> calls;
+        platform::DataCallback cb() {
+            return [this](const platform::DataResult& r) { calls.push_back(r); };
+        }
+        std::vector<json> values() const {
+            std::vector<json> v;
+            for (auto& c : calls) v.push_back(c.value);
+            return v;
+        }
+    };
+};
+
+TEST_F(CloudDbClient, ListenersFireAtSubscribeAndOnRealChangesOnly) {
+    Recorder rec;
+    int id = db()->AddValueListener("score", rec.cb());
+    EXPECT_TRUE(rec.calls.empty()); // never inside the call
+    Frames(3);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_TRUE(rec.calls[0].isSuccess);
+    EXPECT_FALSE(rec.calls[0].exists);
+    EXPECT_TRUE(rec.calls[0].value.is_null());
+
+    SetNow("score", 5);
+    SetNow("score", 5);          // same value: no event
+    SetNow("score", 5.0);        // same number: no event
+    SetNow("other", 1);          // unrelated path: no event
+    SetNow("score", 7);
+    Frames(2);
+    EXPECT_EQ(rec.values(), (std::vector<json>{nullptr, 5, 7}));
+
+    db()->RemoveValueListener(id);
+    SetNow("score", 8);
+    Frames(2);
+    EXPECT_EQ(rec.calls.size(), 3u);
+}
+
+TEST_F(CloudDbClient, ChangesReachListenersOnTheirPathAncestorsAndDescendantsOnly) {
+    SetNow("a", {{"b", {{"c", 1}}}, {"d", 1}});
+    Recorder root, a, ab, abc, ad, other;
+    db()->AddValueListener("", root.cb());
+    db()->AddValueListener("a", a.cb());
+    db()->AddValueListener("a/b", ab.cb());
+    db()->AddValueListener("a/b/c", abc.cb());
+    db()->AddValueListener("a/d", ad.cb());
+    db()->AddValueListener("z", other.cb());
+    Frames(3);
+    SetNow("a/b", {{"c", 2}});
+    Frames(2);
+    EXPECT_EQ(root.calls.size(), 2u);
+    EXPECT_EQ(a.calls.size(), 2u);
+    EXPECT_EQ(ab.calls.size(), 2u);
+    EXPECT_EQ(abc.values(), (std::vector<json>{1, 2}));
+    EXPECT_EQ(ad.calls.size(), 1u); // a sibling below a changed ancestor did not change
+    EXPECT_EQ(other.calls.size(), 1u);
+    EXPECT_EQ(a.calls.back().rawJson, R"({"b":{"c":2},"d":1})");
+}
+
+TEST_F(CloudDbClient, LocalEventsComeBeforeTheServerConfirms) {
+    cloud().SetLatencyFrames(10);
+    std::vector<std::string> order;
+    db()->AddValueListener("n", [&](const platform::DataResult& r) { order.push_back("event " + r.rawJson); });
+    RunFor(1);
+    bool done = false;
+    db()->SetValue("n", 1, [&](const platform::WriteResult& r) {
+        EXPECT_TRUE(r.isSuccess);
+        order.push_back("confirmed");
+        done = true;
+    });
+    EXPECT_FALSE(done);
+    Frames(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"event null", "event 1"}));
+    EXPECT_EQ(cloud().ServerGet("n"), json()); // not there yet
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return done; }, 5));
+    EXPECT_EQ(order, (std::vector<std::string>{"event null", "event 1", "confirmed"}));
+    EXPECT_EQ(cloud().ServerGet("n"), 1);
+}
+
+TEST_F(CloudDbClient, LatencyInSecondsHoldsEveryAnswer) {
+    cloud().SetLatencySeconds(0.5);
+    bool done = false;
+    db()->SetValue("x", 1, [&](const platform::WriteResult&) { done = true; });
+    RunFor(0.4);
+    EXPECT_FALSE(done);
+    RunFor(0.7); // 0.5 s up, 0.5 s down
+    EXPECT_TRUE(done);
+}
+
+TEST_F(CloudDbClient, OfflineReadsComeFromTheCacheAndWritesWaitInOrder) {
+    SetNow("cached", {{"v", 1}});
+    GetNow("cached");
+    cloud().SetLink(platform::LinkState::Down);
+
+    auto hit = GetNow("cached/v");
+    EXPECT_TRUE(hit.isSuccess);
+    EXPECT_EQ(hit.value, 1);
+    auto miss = GetNow("never/read");
+    EXPECT_FALSE(miss.isSuccess);
+    EXPECT_NE(miss.error.find("Network error"), std::string::npos);
+
+    std::vector<int> confirmed;
+    db()->SetValue("q", 1, [&](const platform::WriteResult& r) { if (r.isSuccess) confirmed.push_back(1); });
+    db()->SetValue("q", 2, [&](const platform::WriteResult& r) { if (r.isSuccess) confirmed.push_back(2); });
+    db()->UpdateChildren("", {{"q", 3}, {"r", platform::ICloudDatabase::Increment(1)}},
+                         [&](const platform::WriteResult& r) { if (r.isSuccess) confirmed.push_back(3); });
+    RunFor(2);
+    EXPECT_TRUE(confirmed.empty());
+    EXPECT_EQ(cloud().ServerGet("q"), json());
+    auto local = GetNow("q"); // the device sees its own writes
+    EXPECT_TRUE(local.isSuccess);
+    EXPECT_EQ(local.value, 3);
+
+    cloud().SetLink(platform::LinkState::Up);
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return confirmed.size() == 3; }, 5));
+    EXPECT_EQ(confirmed, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(cloud().ServerGet("q"), 3);
+    EXPECT_EQ(cloud().ServerGet("r"), 1);
+}
+
+TEST_F(CloudDbClient, GoingOfflineAndOnlineCatchesUpAndRefreshesAWatch) {
+    SetNow("clients/u1/device_id", "phone-a");
+    GetNow("clients/u1/device_id");
+    db()->GoOffline();
+    // Meanwhile the server changes (another phone, the console).
+    ASSERT_TRUE(cloud().ServerSet("clients/u1/device_id", "phone-b"));
+    Recorder rec;
+    db()->AddValueListener("clients/u1/device_id", rec.cb());
+    Frames(3);
+    EXPECT_EQ(rec.values(), (std::vector<json>{"phone-a"})); // from the cache while offline
+    db()->SetValue("clients/u1/coins", 10, {});
+    db()->GoOnline();
+    Frames(4);
+    EXPECT_EQ(rec.values(), (std::vector<json>{"phone-a", "phone-b"}));
+    EXPECT_EQ(cloud().ServerGet("clients/u1/coins"), 10);
+}
+
+TEST_F(CloudDbClient, AFailedWriteIsReportedAndTheLocalViewReverts) {
+    SetNow("w", 1);
+    Recorder rec;
+    db()->AddValueListener("w", rec.cb());
+    Frames(2);
+    cloud().FailNextOperation("Permission denied");
+    auto r = SetNow("w", 2);
+    EXPECT_FALSE(r.isSuccess);
+    EXPECT_EQ(r.error, "Permission denied");
+    Frames(2);
+    EXPECT_EQ(rec.values(), (std::vector<json>{1, 2, 1}));
+    EXPECT_EQ(GetNow("w").value, 1);
+    EXPECT_TRUE(SetNow("w", 3).isSuccess); // one-shot: the next one goes through
+}
+
+TEST_F(CloudDbClient, AFailedReadReportsTheError) {
+    SetNow("r", 1);
+    cloud().FailNextOperation("Permission denied");
+    auto r = GetNow("r");
+    EXPECT_FALSE(r.isSuccess);
+    EXPECT_EQ(r.error, "Permission denied");
+    EXPECT_TRUE(GetNow("r").isSuccess);
+}
+
+TEST_F(CloudDbClient, AListenerCancelledByTheServerReportsOnceAndIsRemoved) {
+    cloud().FailNextOperation("Permission denied");
+    Recorder rec;
+    db()->AddValueListener("secret", rec.cb());
+    Frames(4);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_FALSE(rec.calls[0].isSuccess);
+    EXPECT_EQ(rec.calls[0].error, "Permission denied");
+    SetNow("secret", 1);
+    Frames(3);
+    EXPECT_EQ(rec.calls.size(), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cancelled"));
+}
+
+TEST_F(CloudDbClient, AnotherPhoneSeesTheChanges) {
+    auto phoneB = cloud().AddDevice(TempDir("deviceB"));
+    Recorder rec;
+    phoneB.database->AddValueListener("clients/u1", rec.cb());
+    Frames(3);
+    SetNow("clients/u1", {{"device_id", "A"}});
+    Frames(3);
+    ASSERT_EQ(rec.calls.size(), 2u);
+    EXPECT_EQ(rec.calls[1].value, json({{"device_id", "A"}}));
+    // B writes, A reads the server's value.
+    auto w = SetNow("clients/u1/device_id", "B", phoneB.database.get());
+    EXPECT_TRUE(w.isSuccess);
+    EXPECT_EQ(GetNow("clients/u1/device_id").value, "B");
+}
+
+TEST_F(CloudDbClient, PendingIncrementsRebaseOnNewServerValues) {
+    auto phoneB = cloud().AddDevice(TempDir("deviceB"));
+    SetNow("points", 10);
+    Recorder rec;
+    db()->AddValueListener("points", rec.cb());
+    Frames(3);
+    db()->GoOffline();
+    db()->SetValue("points", platform::ICloudDatabase::Increment(5), {});
+    Frames(2);
+    EXPECT_EQ(rec.values().back(), 15);
+    SetNow("points", 100, phoneB.database.get());
+    db()->GoOnline();
+    RunFor(0.5);
+    EXPECT_EQ(cloud().ServerGet("points"), 105);
+    EXPECT_EQ(rec.values().back(), 105);
+}
+
+TEST_F(CloudDbClient, ReferencesOnAClosedDatabaseReportItAsClosed) {
+    auto ref = db()->Root().Child("a//b").Child("c");
+    EXPECT_EQ(ref.Path(), "a/b/c");
+    EXPECT_EQ(ref.Key(), "c");
+    EXPECT_EQ(ref.Parent().Path(), "a/b");
+    std::optional<platform::WriteResult> w;
+    ref.SetValue(1, [&](const platform::WriteResult& r) { w = r; });
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return w.has_value(); }, 5));
+    EXPECT_TRUE(w->isSuccess);
+
+    auto holder = db(); // the app may still hold the client after the service closed
+    CloseCloud();
+    std::optional<platform::DataResult> got;
+    holder->GetValue("a/b/c", [&](const platform::DataResult& r) { got = r; });
+    std::optional<platform::WriteResult> set;
+    holder->SetValue("a/b/c", 2, [&](const platform::WriteResult& r) { set = r; });
+    Frames(2);
+    ASSERT_TRUE(got && set);
+    EXPECT_EQ(got->error, "Database is closed.");
+    EXPECT_EQ(set->error, "Database is closed.");
+    OpenCloud();
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The service's data on disk: restarts, the folder lock, the plain export, torn journals, and a
+// child process killed at random points of a stream of writes.
+#include "platform/DurableFile.h"
+#include <xxhash.h>
+#include "tests/support/CloudTest.h"
+
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using nlohmann::json;
+
+namespace {
+
+class CloudDbDurability : public mirel::test::CloudTest {};
+
+TEST_F(CloudDbDurability, ConfirmedWritesSurviveARestartAndTreeJsonIsAPlainExport) {
+    SetNow("players/u1", {{"points", 10}, {"levels", json::array({nullptr, 3, 2})}});
+    UpdateNow("players/u1", {{"points", 11}, {"name", "Ana"}});
+    Restart();
+    EXPECT_EQ(GetNow("players/u1/points").value, 11);
+    EXPECT_EQ(GetNow("players/u1/levels").value, json::array({nullptr, 3, 2}));
+    // After a clean close tree.json holds everything, as the hosted export does (no arrays).
+    json exported = json::parse(mirel::test::ReadAll(serverDir + "/clouddb/tree.json"));
+    EXPECT_EQ(exported, json::parse(R"({"players":{"u1":{"levels":{"1":3,"2":2},"name":"Ana","points":11}}})"));
+}
+
+TEST_F(CloudDbDurability, ASecondOpenOfTheServerFolderGetsAClearError) {
+    auto second = platform::EmbeddedServices::Open(serverDir, TempDir("other"), CloudOptions());
+    EXPECT_FALSE(second);
+    EXPECT_NE(second.error.find("in use"), std::string::npos) << second.error;
+    CloseCloud();
+    auto third = platform::EmbeddedServices::Open(serverDir, TempDir("other"), CloudOptions());
+    EXPECT_TRUE(third) << third.error; // released at close
+    third.services->Close();
+    OpenCloud();
+}
+
+TEST_F(CloudDbDurability, TwoDeviceFoldersShareOneServerFolderInTurn) {
+    SetNow("shared", 1);
+    CloseCloud();
+    std::string phoneA = deviceDir;
+    deviceDir = TempDir("phoneB");
+    OpenCloud();
+    EXPECT_EQ(GetNow("shared").value, 1);
+    SetNow("shared", 2);
+    CloseCloud();
+    deviceDir = phoneA;
+    OpenCloud();
+    EXPECT_EQ(GetNow("shared").value, 2);
+}
+
+TEST_F(CloudDbDurability, ATornOrDamagedJournalLoadsUpToTheLastWholeRecord) {
+    SetNow("a", 1);
+    SetNow("b", 2);
+    std::string journal = serverDir + "/clouddb/journal.log";
+    std::string good = mirel::test::ReadAll(journal);
+    ASSERT_FALSE(good.empty());
+    CloseCloud(); // writes the snapshot and empties the journal
+    struct Case {
+        std::string name, tail;
+        bool keepsUnreadable;
+    } cases[] = {
+        {"torn append", good.substr(0, good.size() / 2 + 3), false},
+        {"flipped byte", [&] { std::string s = good; s[s.size() - 5] ^= 1; return s; }(), true},
+        {"garbage", "not a record\n", true},
+    };
+    for (auto& c : cases) {
+        std::string dir = TempDir("torn");
+        std::filesystem::create_directories(dir + "/clouddb");
+        // tree.json holds a=1; the journal holds b=3 then the damaged tail.
+        std::ofstream(dir + "/clouddb/tree.json") << R"({"a":1})";
+        auto stream = std::ofstream(dir + "/clouddb/journal.log", std::ios::binary);
+        std::string line = "{\"s\":1,\"w\":[[\"b\",3]]}";
+        char hash[16];
+        std::snprintf(hash, sizeof hash, "%08x", XXH32(line.data(), line.size(), 0));
+        stream << hash << ' ' << line << '\n' << c.tail;
+        stream.close();
+        auto opened = platform::EmbeddedServices::Open(dir, TempDir("dev"), CloudOptions());
+        ASSERT_TRUE(opened) << c.name << ": " << opened.error;
+        EXPECT_EQ(opened.services->ServerGet(""), json({{"a", 1}, {"b", 3}})) << c.name;
+        ASSERT_TRUE(opened.services->ServerSet("c", 4)); // appends cleanly after the cut
+        opened.services->Close();
+        bool kept = false;
+        for (auto& e : std::filesystem::directory_iterator(dir + "/clouddb"))
+            kept |= e.path().filename().string().rfind("journal.unreadable", 0) == 0;
+        EXPECT_EQ(kept, c.keepsUnreadable) << c.name;
+        auto again = platform::EmbeddedServices::Open(dir, TempDir("dev"), CloudOptions());
+        ASSERT_TRUE(again) << again.error;
+        EXPECT_EQ(again.services->ServerGet(""), json({{"a", 1}, {"b", 3}, {"c", 4}})) << c.name;
+        again.services->Close();
+    }
+    OpenCloud();
+}
+
+TEST_F(CloudDbDurability, ADamagedTreeJsonIsRefusedNotOverwritten) {
+    CloseCloud();
+    std::ofstream(serverDir + "/clouddb/tree.json") << "{\"a\":";
+    auto opened = platform::EmbeddedServices::Open(serverDir, deviceDir, CloudOptions());
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.error.find("tree.json"), std::string::npos) << opened.error;
+    EXPECT_EQ(mirel::test::ReadAll(serverDir + "/clouddb/tree.json"), "{\"a\":");
+    std::ofstream(serverDir + "/clouddb/tree.json") << "{}";
+    OpenCloud();
+}
+
+// A child process writes a stream and reports each confirmed write through a pipe; it is killed
+// at a random moment. After each kill every reported write must be there and the data must load.
+TEST_F(CloudDbDurability, WritesReportedDoneSurviveAKillAtAnyPoint) {
+    CloseCloud();
+    std::mt19937 rng(20261223);
+    int next = 0;
+    const int rounds = 200;
+    std::set<int> reported;
+    for (int round = 0; round < rounds; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        int first = next;
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            auto options = CloudOptions();
+            options.snapshotAfterJournalBytes = 2048; // snapshots happen often, so kills hit them too
+            auto opened = platform::EmbeddedServices::Open(serverDir, deviceDir, options);
+            if (!opened) ::_exit(3);
+            auto database = opened.services->database();
+            int fd = fds[1];
+            for (int i = first;; ++i) {
+                auto report = [fd, i](const platform::WriteResult& r) {
+                    if (r.isSuccess && ::write(fd, &i, sizeof i) != sizeof i) ::_exit(4);
+                };
+                if (i % 3 == 0)
+                    database->UpdateChildren("", {{"stream/" + std::to_string(i), i}, {"meta/last", i}}, report);
+                else database->SetValue("stream/" + std::to_string(i), i, report);
+                if (i % 2) engine::Engine::Tick(1.0f / 60);
+            }
+        }
+        ::close(fds[1]);
+        int want = std::uniform_int_distribution<int>(0, 40)(rng);
+        int got = 0, value = 0;
+        while (got < want && ::read(fds[0], &value, sizeof value) == sizeof value) {
+            reported.insert(value);
+            ++got;
+        }
+        for (volatile int spin = std::uniform_int_distribution<int>(0, 20000)(rng); spin > 0; --spin) {
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own, status " << status;
+        while (::read(fds[0], &value, sizeof value) == sizeof value) reported.insert(value);
+        ::close(fds[0]);
+
+        auto opened = platform::EmbeddedServices::Open(serverDir, deviceDir, CloudOptions());
+        ASSERT_TRUE(opened) << "round " << round << ": " << opened.error;
+        json stream = opened.services->ServerGet("stream");
+        for (int i : reported) {
+            json v = stream.is_array() ? (i < int(stream.size()) ? stream[i] : json()) : stream.value(std::to_string(i), json());
+            ASSERT_EQ(v, i) << "round " << round << ": confirmed write " << i << " is missing";
+        }
+        // Go on after the highest index written so far (confirmed or not).
+        int top = first;
+        if (stream.is_array()) top = std::max(top, int(stream.size()));
+        else if (stream.is_object())
+            for (auto& [k, v] : stream.items()) top = std::max(top, std::stoi(k) + 1);
+        next = top + 1;
+        opened.services->Close();
+    }
+    EXPECT_GT(reported.size(), std::size_t(rounds)); // the kills did land between confirmations
+    OpenCloud();
+}
+
+} // namespace
