@@ -1,8 +1,15 @@
 #pragma once
-// The client process: wires the engine to this device's folders, clock and services, installs the
-// content, and runs the frame loop in real or virtual time.
+// The client process: wires the engine to this device's folders, clock and embedded services,
+// installs the content, runs the frame loop in real or virtual time, and serves the console.
+#include "app/Console.h"
+
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace platform {
+class EmbeddedServices;
+}
 
 namespace mirel::app {
 
@@ -24,14 +31,22 @@ public:
     // Sets up the device and starts scene 0. Returns false (after printing why) on bad options.
     bool Start();
     void Stop();
+    bool Restart();
     void RunVirtual(double seconds);
-    int RunRealTime(); // until interrupted or quit
+    int RunRealTime(); // reads console commands from standard input until quit or interrupted
+    int RunScript(const std::string& path);
     const ClientOptions& options() const { return _options; }
+    Console& console() { return _console; }
+    platform::EmbeddedServices* services() const { return _services.get(); }
 
 private:
     std::string LoadOrCreateDeviceId();
+    void AddCommands();
     ClientOptions _options;
     bool _started = false;
+    bool _virtual = true;
+    std::shared_ptr<platform::EmbeddedServices> _services;
+    Console _console;
 };
 
 std::string DefaultDataDir();

@@ -98,7 +98,7 @@ std::string Console::Help() const {
     out << "Commands:\n";
     for (auto& [name, c] : _commands) {
         out << "  " << c.usage;
-        for (size_t i = c.usage.size(); i < 26; ++i) out << ' ';
+        for (size_t i = c.usage.size(); i < 34; ++i) out << ' ';
         out << c.help << "\n";
     }
     return out.str();

@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
     engine::Log::SetConsole(true);
     mirel::app::Client client(options);
     if (!client.Start()) return 2;
+    if (!options.script.empty()) {
+        int rc = client.RunScript(options.script);
+        client.Stop();
+        return rc;
+    }
     if (options.headless) {
         client.RunVirtual(options.seconds >= 0 ? options.seconds : 10);
         client.Stop();
