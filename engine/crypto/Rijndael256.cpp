@@ -3,6 +3,7 @@
 // built at compile time from the S-box; decryption is the equivalent inverse cipher.
 #include "engine/crypto/Crypto.h"
 
+#include <bit>
 #include <cstring>
 
 namespace engine::crypto {
@@ -72,13 +73,14 @@ constexpr int kRounds = 14;
 constexpr int kWords = kNb * (kRounds + 1);
 
 inline uint32_t Load(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
+    return w;
 }
 inline void Store(uint32_t w, uint8_t* p) {
-    p[0] = static_cast<uint8_t>(w >> 24);
-    p[1] = static_cast<uint8_t>(w >> 16);
-    p[2] = static_cast<uint8_t>(w >> 8);
-    p[3] = static_cast<uint8_t>(w);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
+    std::memcpy(p, &w, 4);
 }
 inline uint32_t SubWord(uint32_t w) {
     return uint32_t(kT.sbox[w >> 24]) << 24 | uint32_t(kT.sbox[(w >> 16) & 0xff]) << 16 |
@@ -115,45 +117,70 @@ Rijndael256::Rijndael256(ByteSpan key) {
         }
 }
 
+// One round over the eight columns, unrolled: column j takes row r from column j + shift(r) when
+// encrypting (shifts 0, 1, 3, 4) and from column j - shift(r) when decrypting.
+#define MIREL_ENC_COL(t, s, rk, j)                                                                       \
+    t[j] = kT.te[0][s[j] >> 24] ^ kT.te[1][(s[(j + 1) & 7] >> 16) & 0xff] ^                              \
+           kT.te[2][(s[(j + 3) & 7] >> 8) & 0xff] ^ kT.te[3][s[(j + 4) & 7] & 0xff] ^ rk[j]
+#define MIREL_DEC_COL(t, s, rk, j)                                                                       \
+    t[j] = kT.td[0][s[j] >> 24] ^ kT.td[1][(s[(j + 7) & 7] >> 16) & 0xff] ^                              \
+           kT.td[2][(s[(j + 5) & 7] >> 8) & 0xff] ^ kT.td[3][s[(j + 4) & 7] & 0xff] ^ rk[j]
+#define MIREL_ROUND(COL, t, s, rk)                                                                       \
+    COL(t, s, rk, 0);                                                                                    \
+    COL(t, s, rk, 1);                                                                                    \
+    COL(t, s, rk, 2);                                                                                    \
+    COL(t, s, rk, 3);                                                                                    \
+    COL(t, s, rk, 4);                                                                                    \
+    COL(t, s, rk, 5);                                                                                    \
+    COL(t, s, rk, 6);                                                                                    \
+    COL(t, s, rk, 7)
+
 void Rijndael256::EncryptBlock(const uint8_t* in, uint8_t* out) const {
     const uint32_t* rk = _encKeys.data();
-    uint32_t s[kNb];
-    uint32_t t[kNb];
-    for (int j = 0; j < kNb; ++j) s[j] = Load(in + 4 * j) ^ rk[j];
-    for (int r = 1; r < kRounds; ++r) {
+    uint32_t a[kNb];
+    uint32_t b[kNb];
+    for (int j = 0; j < kNb; ++j) a[j] = Load(in + 4 * j) ^ rk[j];
+    // Rounds 1..13 alternate between the two state arrays; round 13 leaves the state in b.
+    for (int r = 1; r < kRounds - 1; r += 2) {
         rk += kNb;
-        for (int j = 0; j < kNb; ++j)
-            t[j] = kT.te[0][s[j] >> 24] ^ kT.te[1][(s[(j + 1) & 7] >> 16) & 0xff] ^
-                   kT.te[2][(s[(j + 3) & 7] >> 8) & 0xff] ^ kT.te[3][s[(j + 4) & 7] & 0xff] ^ rk[j];
-        std::memcpy(s, t, sizeof s);
+        MIREL_ROUND(MIREL_ENC_COL, b, a, rk);
+        rk += kNb;
+        MIREL_ROUND(MIREL_ENC_COL, a, b, rk);
     }
     rk += kNb;
+    MIREL_ROUND(MIREL_ENC_COL, b, a, rk);
+    rk += kNb;
     for (int j = 0; j < kNb; ++j) {
-        uint32_t v = uint32_t(kT.sbox[s[j] >> 24]) << 24 | uint32_t(kT.sbox[(s[(j + 1) & 7] >> 16) & 0xff]) << 16 |
-                     uint32_t(kT.sbox[(s[(j + 3) & 7] >> 8) & 0xff]) << 8 | kT.sbox[s[(j + 4) & 7] & 0xff];
+        uint32_t v = uint32_t(kT.sbox[b[j] >> 24]) << 24 | uint32_t(kT.sbox[(b[(j + 1) & 7] >> 16) & 0xff]) << 16 |
+                     uint32_t(kT.sbox[(b[(j + 3) & 7] >> 8) & 0xff]) << 8 | kT.sbox[b[(j + 4) & 7] & 0xff];
         Store(v ^ rk[j], out + 4 * j);
     }
 }
 
 void Rijndael256::DecryptBlock(const uint8_t* in, uint8_t* out) const {
     const uint32_t* rk = _decKeys.data();
-    uint32_t s[kNb];
-    uint32_t t[kNb];
-    for (int j = 0; j < kNb; ++j) s[j] = Load(in + 4 * j) ^ rk[j];
-    for (int r = 1; r < kRounds; ++r) {
+    uint32_t a[kNb];
+    uint32_t b[kNb];
+    for (int j = 0; j < kNb; ++j) a[j] = Load(in + 4 * j) ^ rk[j];
+    for (int r = 1; r < kRounds - 1; r += 2) {
         rk += kNb;
-        for (int j = 0; j < kNb; ++j)
-            t[j] = kT.td[0][s[j] >> 24] ^ kT.td[1][(s[(j + 7) & 7] >> 16) & 0xff] ^
-                   kT.td[2][(s[(j + 5) & 7] >> 8) & 0xff] ^ kT.td[3][s[(j + 4) & 7] & 0xff] ^ rk[j];
-        std::memcpy(s, t, sizeof s);
+        MIREL_ROUND(MIREL_DEC_COL, b, a, rk);
+        rk += kNb;
+        MIREL_ROUND(MIREL_DEC_COL, a, b, rk);
     }
     rk += kNb;
+    MIREL_ROUND(MIREL_DEC_COL, b, a, rk);
+    rk += kNb;
     for (int j = 0; j < kNb; ++j) {
-        uint32_t v = uint32_t(kT.inv[s[j] >> 24]) << 24 | uint32_t(kT.inv[(s[(j + 7) & 7] >> 16) & 0xff]) << 16 |
-                     uint32_t(kT.inv[(s[(j + 5) & 7] >> 8) & 0xff]) << 8 | kT.inv[s[(j + 4) & 7] & 0xff];
+        uint32_t v = uint32_t(kT.inv[b[j] >> 24]) << 24 | uint32_t(kT.inv[(b[(j + 7) & 7] >> 16) & 0xff]) << 16 |
+                     uint32_t(kT.inv[(b[(j + 5) & 7] >> 8) & 0xff]) << 8 | kT.inv[b[(j + 4) & 7] & 0xff];
         Store(v ^ rk[j], out + 4 * j);
     }
 }
+
+#undef MIREL_ROUND
+#undef MIREL_DEC_COL
+#undef MIREL_ENC_COL
 
 std::vector<uint8_t> Rijndael256::EncryptCbc(ByteSpan iv, ByteSpan plain) const {
     if (iv.size() != blockSize) throw CryptoError("Rijndael-256 needs a 32-byte IV");
