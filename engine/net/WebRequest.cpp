@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Reset.h"
 #include "engine/Time.h"
+#include "engine/net/ImageDecoder.h"
 
 #include <curl/curl.h>
 
@@ -208,12 +209,18 @@ private:
         }
         if (request._content == WebContent::Texture) {
             std::string why;
-            request._texture = ImageDecoder::Decode(request._body, &why);
-            if (!request._texture) {
+            auto image = ImageDecoder::Decode(request._body, &why);
+            if (!image) {
                 request._result = WebResult::DataProcessingError;
                 request._error = why;
                 return;
             }
+            auto texture = std::make_shared<Texture2D>();
+            texture->width = image->width;
+            texture->height = image->height;
+            texture->pixels = std::move(image->rgba);
+            texture->name = request._url.substr(request._url.find_last_of('/') + 1);
+            request._texture = std::move(texture);
         }
         request._result = WebResult::Success;
     }

@@ -7,7 +7,7 @@
 // test can make a transfer time out without waiting. A request dropped by everyone (its routine was
 // stopped) is aborted at the next pump.
 #include "engine/Routine.h"
-#include "engine/net/ImageDecoder.h"
+#include "engine/ui/Sprite.h"
 
 #include <functional>
 #include <memory>
@@ -54,7 +54,7 @@ public:
     long responseCode() const { return _responseCode; }
     const std::string& text() const { return _body; }
     // The decoded picture of a texture request that succeeded.
-    const std::optional<ImageData>& texture() const { return _texture; }
+    const std::shared_ptr<Texture2D>& texture() const { return _texture; }
 
     // Runs on the main thread inside the pump when the transfer ends.
     std::function<void(WebRequest&)> onComplete;
@@ -82,7 +82,7 @@ private:
     long _responseCode = 0;
     std::string _statusLine;
     std::string _body;
-    std::optional<ImageData> _texture;
+    std::shared_ptr<Texture2D> _texture;
     bool _sent = false;
     bool _tooLarge = false;
     double _startedAt = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/Reset.h"
 #include "engine/Resources.h"
+#include "src/localization/LocalizeTag.h"
 
 #include <memory>
 #include <stdexcept>
@@ -10,9 +11,7 @@ namespace Kovalto::Networking {
 
 namespace {
 
-constexpr const char* kSuffix = "_URLData";
-
-// Tag -> table, built once from every URL table asset in the "URL" folder.
+// Tag -> table, built once for the tags of the tag list.
 std::unique_ptr<std::map<std::string, URLData>>& Tables() {
     static std::unique_ptr<std::map<std::string, URLData>> tables;
     static bool registered = false;
@@ -30,12 +29,9 @@ const std::map<std::string, URLData>& AllTables() {
     auto& tables = Tables();
     if (!tables) {
         tables = std::make_unique<std::map<std::string, URLData>>();
-        for (auto& asset : engine::Resources::LoadAllOfType(URLData::kAssetType, "URL")) {
-            std::string name = asset.path.substr(asset.path.find_last_of('/') + 1);
-            if (name.size() <= std::char_traits<char>::length(kSuffix) || !name.ends_with(kSuffix)) continue;
-            if (asset.path != URLData::AssetPath(name.substr(0, name.size() - 8))) continue; // only "URL/<tag>_URLData"
-            (*tables)[name.substr(0, name.size() - 8)] = URLData::FromJson(asset.data);
-        }
+        // A tag without a table maps to none, and lookups through it fail.
+        for (auto& tag : Tag::LocalizeTag::GetTags())
+            if (auto data = URLData::GetURLData(tag)) (*tables)[tag] = std::move(*data);
     }
     return *tables;
 }

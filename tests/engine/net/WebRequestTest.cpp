@@ -78,9 +78,9 @@ TEST_F(WebRequestTest, PicturesDecodeAndBrokenOnesFail) {
     EXPECT_EQ(good->texture()->width, 4);
     EXPECT_EQ(good->texture()->height, 2);
     // First pixel red, second green.
-    EXPECT_EQ(good->texture()->rgba[0], 255);
-    EXPECT_EQ(good->texture()->rgba[1], 0);
-    EXPECT_EQ(good->texture()->rgba[5], 255);
+    EXPECT_EQ(good->texture()->pixels[0], 255);
+    EXPECT_EQ(good->texture()->pixels[1], 0);
+    EXPECT_EQ(good->texture()->pixels[5], 255);
 
     std::string truncated = mirel::devserver::DevServer::SamplePng().substr(0, 40);
     server->SetReply("/broken.png", {200, truncated, "image/png"});
