@@ -58,8 +58,8 @@ Language Language::FromJson(const nlohmann::json& j) {
     return l;
 }
 
-nlohmann::json Language::ToJson() const {
-    return {{"name", name}, {"tag", tag}, {"systemLanguage", systemLanguage}, {"texts", *texts}};
+nlohmann::ordered_json Language::ToJson() const {
+    return nlohmann::ordered_json{{"name", name}, {"tag", tag}, {"systemLanguage", static_cast<int>(systemLanguage)}, {"texts", *texts}};
 }
 
 } // namespace Kovalto::LocalizeLanguage

@@ -33,7 +33,8 @@ public:
     // Throws std::runtime_error for text that is not a language document.
     static Language Parse(const std::string& text);
     static Language FromJson(const nlohmann::json& j);
-    nlohmann::json ToJson() const;
+    // Members in file order.
+    nlohmann::ordered_json ToJson() const;
 };
 
 } // namespace Kovalto::LocalizeLanguage

@@ -1,6 +1,6 @@
 #include "src/localization/LanguageData.h"
 
-namespace Kovalto::LocalizeLanguage {
+namespace Kovalto {
 
 void to_json(nlohmann::json& j, const LanguageData& d) {
     j = nlohmann::json{{"systemLanguage", d.systemLanguage}, {"sprites", d.sprites}, {"fontAssets", d.fontAssets}};
@@ -20,4 +20,4 @@ void from_json(const nlohmann::json& j, ListLanguageData& d) {
     if (j.contains("languageList")) d.languageList = j["languageList"].get<std::vector<LanguageData>>();
 }
 
-} // namespace Kovalto::LocalizeLanguage
+} // namespace Kovalto

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace Kovalto::LocalizeLanguage {
+namespace Kovalto {
 
 class LanguageData {
 public:
@@ -33,4 +33,4 @@ void from_json(const nlohmann::json& j, LanguageData& d);
 void to_json(nlohmann::json& j, const ListLanguageData& d);
 void from_json(const nlohmann::json& j, ListLanguageData& d);
 
-} // namespace Kovalto::LocalizeLanguage
+} // namespace Kovalto

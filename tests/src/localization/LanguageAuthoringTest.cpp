@@ -39,7 +39,9 @@ TEST_F(LanguageAuthoring, SavingWritesTheFileAndServesItAtOnce) {
     ASSERT_TRUE(LocalizeLanguageManager::SaveLanguage(pt, "T"));
 
     auto text = ReadAll(FileOf("T", "Portuguese"));
-    EXPECT_NE(text.find("\n    \"name\": \"Portuguese\""), std::string::npos) << text; // indented
+    // Indented, members in file order.
+    EXPECT_EQ(text.rfind("{\n    \"name\": \"Portuguese\",\n    \"tag\": \"T\",\n    \"systemLanguage\": 28,\n    \"texts\": [", 0), 0u)
+        << text;
     auto back = Language::Parse(text);
     EXPECT_EQ(back.tag, "T");
     EXPECT_EQ(back.systemLanguage, L::Portuguese);

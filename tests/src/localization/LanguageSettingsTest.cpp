@@ -11,7 +11,7 @@ namespace {
 using Kovalto::FontID;
 using Kovalto::ScriptableTag;
 using Kovalto::LocalizeLanguage::Language;
-using Kovalto::LocalizeLanguage::LanguageData;
+using Kovalto::LanguageData;
 using Kovalto::Tag::LocalizeTag;
 
 using LanguageSettings = LocalizationTest;
