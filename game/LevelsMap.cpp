@@ -104,9 +104,12 @@ int LevelsMap::GetLastestReachedLevel() const {
     return reached;
 }
 
-void LevelsMap::CompleteLevel(int level, int starsCount) {
+void LevelsMap::CompleteLevel(int level, int starsCount) { CompleteLevels({{level, starsCount}}); }
+
+void LevelsMap::CompleteLevels(const std::vector<std::pair<int, int>>& levels) {
     auto& store = Progress();
-    if (starsCount > store.LoadLevelStarsCount(level)) store.SaveLevelStarsCount(level, starsCount);
+    for (auto [level, starsCount] : levels)
+        if (starsCount > store.LoadLevelStarsCount(level)) store.SaveLevelStarsCount(level, starsCount);
     Refresh();
 }
 

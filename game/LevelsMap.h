@@ -50,6 +50,8 @@ public:
     int GetLastestReachedLevel() const;
     // Stores the stars when they beat the stored count, then refreshes the map.
     void CompleteLevel(int level, int starsCount);
+    // The same for many levels (level, stars), with one refresh at the end.
+    void CompleteLevels(const std::vector<std::pair<int, int>>& levels);
     void Refresh();
     // Records the level as the one being played and starts it.
     void OpenLevel(int level);

@@ -5,6 +5,9 @@
 #include "src/database/User.h"
 #include "src/events/KovaltoEvents.h"
 
+#include <utility>
+#include <vector>
+
 namespace Kovalto {
 
 using DataBase::Player;
@@ -29,9 +32,10 @@ void PutLevelGame::SetLastLevelPlayer(const std::shared_ptr<Player>& player) {
         engine::Log::Warning("PutLevelGame: no level map to fill.");
         return;
     }
-    // Read once: completing levels refreshes the map, which moves last_level.
-    const int lastLevel = player->last_level;
-    for (int n = 1; n < lastLevel; ++n) map->CompleteLevel(n, player->GetLevelStar(n));
+    // One refresh for the lot: a refresh per level would cost a frame on a long map.
+    std::vector<std::pair<int, int>> completed;
+    for (int n = 1; n < player->last_level; ++n) completed.emplace_back(n, player->GetLevelStar(n));
+    if (!completed.empty()) map->CompleteLevels(completed);
 }
 
 } // namespace Kovalto
