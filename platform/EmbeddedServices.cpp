@@ -186,6 +186,11 @@ bool EmbeddedServices::ServerSet(const std::string& path, const nlohmann::json& 
     return true;
 }
 
+bool EmbeddedServices::SetAccountDisabled(const std::string& email, bool disabled) {
+    if (!_impl || !_impl->hub || !_impl->hub->auth || !_impl->hub->auth->SetDisabled(email, disabled)) return false;
+    return _impl->hub->auth->Flush();
+}
+
 std::string EmbeddedServices::OutboxDir() const { return _serverDir + "/outbox"; }
 
 std::vector<std::string> EmbeddedServices::OutboxMails() const {

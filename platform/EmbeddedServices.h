@@ -27,12 +27,18 @@ enum class Durability {
     Sync,  // also synced to the disk before it is confirmed: survives a power cut
 };
 
+enum class PasswordHashing {
+    Worker, // on a worker thread, so the frame loop never waits for it
+    Inline, // in the frame that receives the request (deterministic frame counts, for tests)
+};
+
 struct EmbeddedOptions {
     Durability durability = Durability::Sync;
     // The snapshot (tree.json) is rewritten once the journal grows past this size.
     std::size_t snapshotAfterJournalBytes = 4u << 20;
     // PBKDF2-SHA256 iterations for new password hashes; stored hashes keep their own count.
     int passwordHashIterations = 600000;
+    PasswordHashing hashing = PasswordHashing::Worker;
     // The service's clock in milliseconds since 1970 UTC; empty: engine::WallClock.
     std::function<int64_t()> serverClock;
 };
@@ -82,6 +88,9 @@ public:
     // The tree of record, directly (for the console's db get/set): no link, no latency.
     nlohmann::json ServerGet(const std::string& path) const; // null when missing
     bool ServerSet(const std::string& path, const nlohmann::json& value, std::string* error = nullptr);
+
+    // Disables or enables the account with this email (false when there is none).
+    bool SetAccountDisabled(const std::string& email, bool disabled);
 
     const std::string& ServerDir() const { return _serverDir; }
     std::string OutboxDir() const;

@@ -113,7 +113,8 @@ bool AuthServer::Load(std::string& error) {
         return false;
     }
     try {
-        for (auto& [uid, u] : doc.value("users", json::object()).items()) {
+        json users = doc.value("users", json::object());
+        for (auto& [uid, u] : users.items()) {
             Record r;
             r.uid = uid;
             r.email = u.value("email", "");
@@ -231,6 +232,7 @@ void AuthServer::RevokeSessions(const std::string& uid, const std::string& keepT
 
 void AuthServer::Hash(std::string password, std::function<void(std::string)> then) {
     int iterations = _options.passwordHashIterations;
+    if (_options.hashing == PasswordHashing::Inline) return then(PasswordHash::Make(password, iterations));
     _jobs.push_back({std::async(std::launch::async,
                                 [password = std::move(password), iterations] {
                                     return PasswordHash::Make(password, iterations);
@@ -239,6 +241,7 @@ void AuthServer::Hash(std::string password, std::function<void(std::string)> the
 }
 
 void AuthServer::Check(std::string password, std::string stored, std::function<void(bool)> then) {
+    if (_options.hashing == PasswordHashing::Inline) return then(PasswordHash::Verify(password, stored));
     _jobs.push_back({std::async(std::launch::async,
                                 [password = std::move(password), stored = std::move(stored)] {
                                     return std::string(PasswordHash::Verify(password, stored) ? "1" : "0");

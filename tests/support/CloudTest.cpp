@@ -18,6 +18,7 @@ platform::EmbeddedOptions CloudTest::CloudOptions() const {
     platform::EmbeddedOptions o;
     o.durability = platform::Durability::Flush;
     o.passwordHashIterations = 1000;
+    o.hashing = platform::PasswordHashing::Inline;
     return o;
 }
 

@@ -18,7 +18,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Fast settings for tests: durability to the OS only, few hash iterations.
+    // Fast settings for tests: durability to the OS only, few hash iterations, hashing in the frame.
     virtual platform::EmbeddedOptions CloudOptions() const;
     // Closes the services (as a quit would) and opens them again on the same folders.
     void Restart();
