@@ -1,0 +1,104 @@
+#include "engine/GameObject.h"
+#include "engine/ui/UI.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+
+using namespace engine;
+
+class ScreenDumpTest : public mirel::test::EngineTest {
+protected:
+    static GameObject* CanvasNamed(const std::string& name, int order) {
+        auto* go = GameObject::Create(name);
+        go->AddComponent<Canvas>()->sortingOrder = order;
+        return go;
+    }
+    static Text* Label(GameObject* parent, const std::string& text) {
+        return GameObject::Create("Label", parent)->AddComponent<Text>(text);
+    }
+    static Button* MakeButton(GameObject* parent, const std::string& name, const std::string& label) {
+        auto* go = GameObject::Create(name, parent);
+        auto* b = go->AddComponent<Button>();
+        Label(go, label);
+        return b;
+    }
+};
+
+class Badge : public ComponentOf<Badge> {
+public:
+    std::string Describe() const override { return "badge: 3 novos"; }
+};
+
+TEST_F(ScreenDumpTest, ReadsCanvasesFromTheTopAndLeavesOutWhatCannotBeSeen) {
+    // Scene objects under no canvas come last, whatever their creation order.
+    Label(GameObject::Create("World"), "Nível 12");
+    auto* windows = CanvasNamed("CanvasWindow", 10);
+    Label(windows, "Loja");
+    MakeButton(windows, "Buy", "Comprar")->interactable = false;
+    auto* field = GameObject::Create("Email", windows)->AddComponent<InputField>();
+    field->placeholderText = "Digite seu e-mail";
+    auto* hidden = GameObject::Create("Hidden", windows);
+    Label(hidden, "escondido");
+    hidden->SetActive(false);
+    Label(windows, ""); // empty texts show nothing
+    Label(windows, "transparente")->color.a = 0;
+    auto* faded = GameObject::Create("Faded", windows);
+    faded->AddComponent<CanvasGroup>()->alpha = 0;
+    Label(faded, "sumiu");
+    windows->AddComponent<Badge>();
+
+    auto* popup = CanvasNamed("CanvasPopup", 11);
+    Label(popup, "Atenção!");
+    MakeButton(popup, "Ok", "OK");
+    auto* bar = GameObject::Create("Bar", popup)->AddComponent<Image>();
+    bar->type = ImageType::Filled;
+    bar->fillAmount = 0.57f;
+    auto* off = CanvasNamed("Off", 50);
+    Label(off, "desligado");
+    off->GetComponent<Canvas>()->SetEnabled(false);
+
+    EXPECT_EQ(ScreenDump::Render(), "== CanvasPopup ==\n"
+                                    "  Atenção!\n"
+                                    "  [OK]\n"
+                                    "  bar Bar: 57%\n"
+                                    "== CanvasWindow ==\n"
+                                    "  badge: 3 novos\n"
+                                    "  Loja\n"
+                                    "  [Comprar] (disabled)\n"
+                                    "  input Email: (Digite seu e-mail)\n"
+                                    "== (scene) ==\n"
+                                    "  Nível 12\n");
+}
+
+TEST_F(ScreenDumpTest, FindsButtonsAndFieldsTopMostFirst) {
+    auto* low = CanvasNamed("Low", 1);
+    auto* lowOk = MakeButton(low, "A", "OK");
+    auto* high = CanvasNamed("High", 5);
+    auto* highOk = MakeButton(high, "B", " ok ");
+    MakeButton(high, "Close", "X");
+    auto* field = GameObject::Create("Senha", high)->AddComponent<InputField>();
+    field->placeholderText = "Sua senha";
+
+    EXPECT_EQ(ScreenDump::FindButtons("OK"), (std::vector<Button*>{highOk, lowOk}));
+    EXPECT_EQ(ScreenDump::FindButtons("close").size(), 1u); // by object name too
+    EXPECT_TRUE(ScreenDump::FindButtons("Cancelar").empty());
+    EXPECT_EQ(ScreenDump::FindInputField("sua senha"), field);
+    EXPECT_EQ(ScreenDump::FindInputField("Senha"), field);
+    high->SetActive(false);
+    EXPECT_EQ(ScreenDump::FindButtons("OK"), std::vector<Button*>{lowOk});
+    EXPECT_EQ(ScreenDump::FindInputField("Senha"), nullptr);
+}
+
+TEST_F(ScreenDumpTest, NestedCanvasesSortOnlyWhenTheyOverride) {
+    auto* outer = CanvasNamed("Outer", 1);
+    Label(outer, "fora");
+    auto* inner = GameObject::Create("Inner", outer);
+    auto* c = inner->AddComponent<Canvas>();
+    c->sortingOrder = 9;
+    Label(inner, "dentro");
+    EXPECT_EQ(ScreenDump::Render(), "== Outer ==\n  fora\n  dentro\n");
+    c->overrideSorting = true;
+    EXPECT_EQ(ScreenDump::Render(), "== Inner ==\n  dentro\n== Outer ==\n  fora\n");
+}
+
+} // namespace
