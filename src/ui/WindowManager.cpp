@@ -75,7 +75,7 @@ engine::RoutineHandle WindowManager::SetWindow(const Tag::LocalizeTag& tag, cons
 }
 
 Window* WindowManager::SetWindow(Window* window, bool closeCurrent, bool fade) {
-    if (!window || !window->IsAlive()) return nullptr;
+    if (!window) return nullptr;
     Window* current = currentWindow();
     if (current && current->NameWindow() == window->NameWindow()) return nullptr;
 
@@ -116,7 +116,7 @@ void WindowManager::CloseWindow(const std::string& name) {
 }
 
 void WindowManager::CloseWindow(Window* window) {
-    if (!window || !window->IsAlive()) return;
+    if (!window) return;
     window->Close();
     Forget(window);
     Window* previous = window->previousWindow.get();
