@@ -48,6 +48,9 @@ inline constexpr int ConfirmEmail = 33;
 inline constexpr int RegisterInvitation = 34;
 inline constexpr int FieldGender = 35;
 inline constexpr int ResendIn = 36;             // followed by the countdown
+inline constexpr int ForgotPasswordHeader = 37;
+inline constexpr int SignIn = 38;
+inline constexpr int FieldPassword = 39;
 
 // Cash-out.
 inline constexpr int TradePoints = 40;
@@ -110,6 +113,15 @@ inline constexpr int ComingSoonMessage = 89;
 inline constexpr int Faq = 90;
 inline constexpr int PrivacyPolicy = 91;
 inline constexpr int Attention = 92;
+inline constexpr int Later = 93;
+
+// Sign-in and password reset messages.
+inline constexpr int SignInWrongPassword = 94;
+inline constexpr int SignInUnknownEmail = 95;
+inline constexpr int SignInEmailNotVerified = 96;
+inline constexpr int SignInFailed = 97;
+inline constexpr int ForgotPasswordSent = 98;
+inline constexpr int ForgotPasswordFailed = 99;
 
 // 100 up: the game's own screens.
 // Home.
@@ -131,6 +143,7 @@ inline constexpr int HomeWelcome = 114;
 inline constexpr int HomeQuitQuestion = 115;
 inline constexpr int HomeQuitYes = 116;
 inline constexpr int HomeQuitNo = 117;
+inline constexpr int HomeAnonymousPlay = 118;   // the anonymous-play popup's message
 // Map.
 inline constexpr int MapLevel = 120;
 inline constexpr int MapLevelNumber = 121;      // format: {0} level number
