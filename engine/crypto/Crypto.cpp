@@ -174,21 +174,26 @@ std::vector<uint8_t> Pbkdf2Sha1::Derive(ByteSpan salt, int iterations, size_t le
         SHA1_Update(&ctx, salt.data(), salt.size());
         SHA1_Update(&ctx, be, 4);
         SHA1_Final(u, &ctx);
+        // Each later U is HMAC(previous U): two compressions of one prepared block, the digest
+        // written straight back into the block as the next message.
         PrepareDigestBlock(block);
         std::memcpy(block, u, kSha1Len);
-        ctx = StateCtx(_outer);
-        SHA1_Transform(&ctx, block);
-        StoreDigest(ctx, u);
-        std::memcpy(t, u, kSha1Len);
+        SHA_CTX c{};
+        auto compress = [&](const std::array<uint32_t, 5>& h) {
+            c.h0 = h[0];
+            c.h1 = h[1];
+            c.h2 = h[2];
+            c.h3 = h[3];
+            c.h4 = h[4];
+            SHA1_Transform(&c, block);
+            StoreDigest(c, block);
+        };
+        compress(_outer);
+        std::memcpy(t, block, kSha1Len);
         for (int i = 1; i < iterations; ++i) {
-            std::memcpy(block, u, kSha1Len);
-            ctx = StateCtx(_inner);
-            SHA1_Transform(&ctx, block);
-            StoreDigest(ctx, block);
-            ctx = StateCtx(_outer);
-            SHA1_Transform(&ctx, block);
-            StoreDigest(ctx, u);
-            for (size_t k = 0; k < kSha1Len; ++k) t[k] ^= u[k];
+            compress(_inner);
+            compress(_outer);
+            for (size_t k = 0; k < kSha1Len; ++k) t[k] ^= block[k];
         }
         size_t take = std::min(kSha1Len, length - done);
         std::memcpy(out.data() + done, t, take);

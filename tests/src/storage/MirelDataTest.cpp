@@ -41,6 +41,7 @@ TEST_F(MirelDataTest, AFreshDeviceReadsTheDefaults) {
     EXPECT_FALSE(Kovalto::SyncronizedData::IsFailedLastSyncronized());
     EXPECT_TRUE(Kovalto::MirelSettings::IsMusic());
     EXPECT_TRUE(Kovalto::MirelSettings::IsSound());
+    EXPECT_EQ(Kovalto::MirelSettings::tagAPI.tag, "API");
     EXPECT_EQ(PlayerPrefs::Count(), 0u);
 }
 
