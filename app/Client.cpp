@@ -14,6 +14,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScreenDump.h"
 #include "platform/EmbeddedServices.h"
+#include "game/LevelManager.h"
+#include "game/LevelsMap.h"
+#include "game/MapLevel.h"
 
 #include <chrono>
 #include <csignal>
@@ -280,6 +283,42 @@ void Client::AddCommands() {
                          }
                      return CommandResult{false, "no dropdown '" + a[0] + "' on screen"};
                  });
+    _console.Add("play", "play N", "open level N from the map", [settle](const std::vector<std::string>& a, auto&) {
+        int n = 0;
+        try {
+            n = a.size() == 1 ? std::stoi(a[0]) : 0;
+        } catch (...) {
+        }
+        if (n <= 0) return CommandResult{false, "play wants a level number, e.g. play 1"};
+        auto* map = Match3::LevelsMap::Instance();
+        if (!map) return CommandResult{false, "the level map is not on screen (press Jogar first)"};
+        auto* node = map->Node(n);
+        if (!node) return CommandResult{false, "the map has no level " + std::to_string(n)};
+        if (node->isLocked) return CommandResult{false, "level " + std::to_string(n) + " is locked"};
+        node->Press();
+        node->Release();
+        settle();
+        return CommandResult{true, ""};
+    });
+    _console.Add("win", "win STARS", "win the level being played with 1 to 3 stars", [settle](const std::vector<std::string>& a, auto&) {
+        int stars = 0;
+        try {
+            stars = a.size() == 1 ? std::stoi(a[0]) : 0;
+        } catch (...) {
+        }
+        if (stars < 1 || stars > 3) return CommandResult{false, "win wants 1, 2 or 3 stars"};
+        auto* level = Match3::LevelManager::Instance();
+        if (!level || !level->Win(stars)) return CommandResult{false, "no level is being played"};
+        settle();
+        return CommandResult{true, ""};
+    });
+    _console.Add("lose", "lose", "lose the level being played", [settle](auto&, auto&) {
+        auto* level = Match3::LevelManager::Instance();
+        if (!level || !level->Lose()) return CommandResult{false, "no level is being played"};
+        level->GiveUp();
+        settle();
+        return CommandResult{true, ""};
+    });
     _console.Add("net", "net on|off", "connect or cut the embedded services", [this, settle](const std::vector<std::string>& a, auto&) {
         if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return CommandResult{false, "net wants on or off"};
         bool on = a[0] == "on";

@@ -2,6 +2,11 @@
 
 #include "content/scenes/MainScene.h"
 #include "content/scenes/StartScene.h"
+#include "content/scenes/MapScene.h"
+#include "content/scenes/LoadScene.h"
+#include "content/templates/StatementWindow.h"
+#include "content/templates/Templates.h"
+#include "src/ui/WindowTemplates.h"
 #include "engine/Scene.h"
 
 namespace Kovalto::Content {
@@ -10,7 +15,11 @@ void Install() {
     engine::SceneManager::SetBuildList({
         {"Start", BuildStartScene},
         {"main", BuildMainScene},
+        {"game", BuildMapScene},
+        {"LoadScene", BuildLoadScene},
     });
+    RegisterTemplates();
+    UI::WindowTemplates::Register("ExtractPointsWindow", BuildStatementWindow);
 }
 
 } // namespace Kovalto::Content
