@@ -137,6 +137,22 @@ TEST_F(Match3Test, VideoMenusGrantOnlyAnEarnedReward) {
     ASSERT_TRUE(liveShop->WatchVideo());
     pending(true);
     EXPECT_EQ(Lives::Get(), Lives::kMax);
+
+    auto* boosterObject = engine::GameObject::Create("Booster");
+    auto* booster = boosterObject->AddComponent<VideoRewardMenu>();
+    booster->reward = VideoReward::Booster;
+    booster->boosterName = "Bomb";
+    booster->amount = 20;
+    ASSERT_TRUE(booster->WatchVideo());
+    pending(true);
+    EXPECT_EQ(Boosters::Count("Bomb"), 1);
+    EXPECT_EQ(Gems::Get(), 5);
+    boosterObject->SetActive(true);
+    ASSERT_TRUE(booster->WatchVideo());
+    pending(true); // too few gems: nothing bought, the menu stays
+    EXPECT_EQ(Boosters::Count("Bomb"), 1);
+    EXPECT_EQ(Gems::Get(), 5);
+    EXPECT_TRUE(boosterObject->activeSelf());
 }
 
 TEST_F(Match3Test, CountersAndDailyDayLiveInPlainPreferences) {
