@@ -6,6 +6,8 @@
 #include "src/localization/StringIds.h"
 #include "tests/support/EngineTest.h"
 
+#include <regex>
+
 namespace mirel::test {
 namespace {
 
@@ -39,6 +41,23 @@ TEST_F(ShippedLanguages, EveryDeviceLanguageReadsBrazilianPortuguese) {
     EXPECT_EQ(LanguageSettingsScriptable::Tags(), (std::vector<std::string>{"API", "Game"}));
     EXPECT_FALSE(LanguageSettingsScriptable::TestMode());
     EXPECT_FALSE(LanguageSettingsScriptable::ShowStringIDCode());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// The named ids and the files are edited together; a named id must never point at an empty text.
+TEST_F(ShippedLanguages, EveryNamedIdHasAText) {
+    std::string header = ReadAll(std::string(MIREL_SOURCE_DIR) + "/src/localization/StringIds.h");
+    auto gameAt = header.find("namespace Game {");
+    ASSERT_NE(gameAt, std::string::npos);
+    const std::regex constant(R"(inline constexpr int (\w+) = (\d+);)");
+    int named = 0;
+    for (auto it = std::sregex_iterator(header.begin(), header.end(), constant); it != std::sregex_iterator(); ++it) {
+        const char* tag = static_cast<size_t>(it->position()) < gameAt ? "API" : "Game";
+        int id = std::stoi((*it)[2]);
+        EXPECT_FALSE(LocalizeLanguageManager::GetStringId(id, tag).empty()) << tag << " " << (*it)[1] << " = " << id;
+        ++named;
+    }
+    EXPECT_GT(named, 100);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
