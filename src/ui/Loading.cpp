@@ -86,7 +86,7 @@ bool Loading::isShowing() {
 void Loading::SetLoadingText(const std::string& text) { loading()->SetText(text); }
 
 void Loading::ShowLoading(engine::RectTransform* panel) {
-    if (!panel || !panel->IsAlive()) return;
+    if (!panel) return;
     if (FindOverlay(panel) != S().overlays.end()) {
         engine::Log::Warning("This loading object already exists!");
         return;
