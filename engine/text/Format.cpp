@@ -67,8 +67,8 @@ FormatResult FormatSpan(const Culture& culture, std::string_view templ, const Fo
             // Literal text up to the next item.
             char ch = 0;
             while (pos < len) {
-                const size_t next = templ.find_first_of("{}", pos);
-                const size_t stop = next == std::string_view::npos ? len : next;
+                size_t stop = pos;
+                while (stop < len && templ[stop] != '{' && templ[stop] != '}') ++stop;
                 out.append(templ.substr(pos, stop - pos));
                 pos = stop;
                 if (pos >= len) break;

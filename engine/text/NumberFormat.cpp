@@ -58,6 +58,86 @@ void UnsignedToNumber(uint64_t v, bool negative, int precision, NumberBuffer& n)
     StripTrailingZeros(n, len);
 }
 
+// Exact product of two doubles as hi + lo (Dekker's algorithm with Veltkamp splitting).
+struct Exact {
+    double hi, lo;
+};
+
+Exact TwoProduct(double a, double b) {
+    auto split = [](double x, double& h, double& l) {
+        const double c = 134217729.0 * x; // 2^27 + 1
+        h = c - (c - x);
+        l = x - h;
+    };
+    double ah, al, bh, bl;
+    split(a, ah, al);
+    split(b, bh, bl);
+    const double p = a * b;
+    const double err = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+    return {p, err};
+}
+
+// Digits of |v| rounded to 15 significant digits, quickly: |v| times (or divided by) an exact power of
+// ten, kept exactly as a double-double, then rounded half away from zero. Values whose fraction lies
+// near one half, or outside the range of exact powers, go to the exact path (returns false).
+bool FastDigits15(double v, NumberBuffer& n) {
+    static constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double a = std::fabs(v);
+    if (!(a >= 1e-8 && a < 1e36)) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int e2 = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    int e10 = (e2 * 78913) >> 18; // floor(e2 * log10(2)): floor(log10(a)) or one less
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int k = 14 - e10;
+        if (k > 22 || k < -22) return false;
+        double whole, frac;
+        if (k >= 0) {
+            const Exact prod = TwoProduct(a, Pow10[k]);
+            whole = static_cast<double>(static_cast<int64_t>(prod.hi));
+            frac = (prod.hi - whole) + prod.lo;
+        } else {
+            const double p = Pow10[-k];
+            const double q = a / p;
+            const Exact back = TwoProduct(q, p);
+            const double rem = (a - back.hi) - back.lo; // a - q*p, exactly
+            whole = static_cast<double>(static_cast<int64_t>(q));
+            frac = (q - whole) + rem / p;
+        }
+        if (frac < 0) {
+            whole -= 1;
+            frac += 1;
+        } else if (frac >= 1) {
+            whole += 1;
+            frac -= 1;
+        }
+        if (whole < 1e14) {
+            --e10;
+            continue;
+        }
+        if (whole >= 1e15) {
+            ++e10;
+            continue;
+        }
+        if (frac > 0.4999 && frac < 0.5001) return false;
+        uint64_t digits = static_cast<uint64_t>(whole) + (frac >= 0.5 ? 1 : 0);
+        int scale = e10 + 1;
+        if (digits == 1'000'000'000'000'000ULL) {
+            digits = 100'000'000'000'000ULL;
+            ++scale;
+        }
+        for (int i = 14; i >= 0; --i) {
+            n.digits[i] = static_cast<char>('0' + digits % 10);
+            digits /= 10;
+        }
+        n.scale = scale;
+        StripTrailingZeros(n, 15);
+        return true;
+    }
+    return false;
+}
+
 // Digits of a finite double rounded to `digits` significant digits (the runtime first cuts doubles
 // to 15 digits, floats to 7, and only then applies the format's own rounding).
 void DoubleToNumber(double v, int digits, NumberBuffer& n) {
@@ -69,6 +149,7 @@ void DoubleToNumber(double v, int digits, NumberBuffer& n) {
         n.negative = false;
         return;
     }
+    if (digits == DoublePrecision && FastDigits15(v, n)) return;
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, digits - 1);
     *res.ptr = 0;
@@ -162,19 +243,23 @@ void AppendFixed(std::string& out, const NumberBuffer& n, int decimals, const st
                 if (remaining > 0 && remaining % 3 == 0) out += *groupSep;
             }
         } else {
-            for (int i = 0; i < digPos; ++i) out += *dig ? *dig++ : '0';
+            // Digits in one piece: the common money path.
+            const size_t start = out.size();
+            out.resize(start + static_cast<size_t>(digPos));
+            char* w = out.data() + start;
+            for (int i = 0; i < digPos; ++i) w[i] = *dig ? *dig++ : '0';
         }
     } else {
         out += '0';
     }
     if (decimals > 0) {
         out += decimalSep;
-        if (digPos < 0) {
-            int zeroes = std::min(-digPos, decimals);
-            out.append(static_cast<size_t>(zeroes), '0');
-            decimals -= zeroes;
-        }
-        while (decimals-- > 0) out += *dig ? *dig++ : '0';
+        const size_t start = out.size();
+        out.resize(start + static_cast<size_t>(decimals));
+        char* w = out.data() + start;
+        int i = 0;
+        for (; digPos < 0 && i < decimals; ++digPos) w[i++] = '0';
+        for (; i < decimals; ++i) w[i] = *dig ? *dig++ : '0';
     }
 }
 

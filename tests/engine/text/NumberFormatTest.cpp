@@ -2,6 +2,9 @@
 #include "tests/support/EngineTest.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -157,6 +160,32 @@ TEST_F(NumberFormat, ParsesIntegers) {
     EXPECT_FALSE(TryParseInt32("2147483648", small));
     EXPECT_TRUE(TryParseInt32("-2147483648", small));
     EXPECT_EQ(small, std::numeric_limits<int32_t>::min());
+}
+
+} // namespace
+
+namespace {
+
+// 15-digit rounding must agree with exact decimal conversion for every double, whatever path computes it.
+TEST(NumberDigits, FifteenDigitRoundingIsExact) {
+    std::mt19937_64 rng(7);
+    std::vector<double> values = {0.1, 0.3, 1.005, 2.675, 50.555, 1e-13, 9.99999999999999e14, 999999999999999.5,
+                                  123456789012345.6, 0.000123456789012345, 1e26, 9.9999999999999999e26};
+    for (int i = 0; i < 40000; ++i) {
+        values.push_back(static_cast<double>(rng() % 100000000000ULL) / 100.0);
+        values.push_back(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 180) - 140));
+    }
+    for (double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.14E", v);
+        std::string ours = ToString(v, "E14", Culture::Invariant());
+        // "d.ddddddddddddddE+XX" against "d.ddddddddddddddE+XXX".
+        std::string em(expected, std::strchr(expected, 'E'));
+        int ee = std::atoi(std::strchr(expected, 'E') + 1);
+        size_t e = ours.find('E');
+        ASSERT_EQ(ours.substr(0, e), em) << v;
+        ASSERT_EQ(std::stoi(ours.substr(e + 1)), ee) << v;
+    }
 }
 
 } // namespace
