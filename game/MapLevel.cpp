@@ -25,8 +25,10 @@ void MapLevel::Release() {
 }
 
 std::string MapLevel::Describe() const {
-    if (isLocked) return "nivel " + std::to_string(number) + " bloqueado";
-    return "nivel " + std::to_string(number) + " " + std::string(static_cast<size_t>(starsCount), '*');
+    std::string line = "Nível " + std::to_string(number) + ": ";
+    if (isLocked) return line + "bloqueado";
+    if (starsCount <= 0) return line + "a jogar";
+    return line + std::to_string(starsCount) + (starsCount == 1 ? " estrela" : " estrelas");
 }
 
 void LastLevelNode::Press() {
@@ -35,6 +37,6 @@ void LastLevelNode::Press() {
     if (auto* layer = RewardLayer::Get()) layer->LastLevelPressed();
 }
 
-std::string LastLevelNode::Describe() const { return "ultimo nivel"; }
+std::string LastLevelNode::Describe() const { return {}; }
 
 } // namespace Match3

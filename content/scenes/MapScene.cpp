@@ -61,7 +61,10 @@ void BuildMapScene() {
     auto* mapCanvas = AddCanvas("MapCanvas", 0);
     auto* mapObject = GameObject::Create("LevelsMap", mapCanvas);
     auto* map = mapObject->AddComponent<Match3::LevelsMap>();
-    for (auto& node : map->Nodes()) BindNode(node.get());
+    for (auto& node : map->Nodes()) {
+        BindNode(node.get());
+        AddText("Label", node->gameObject(), "Jogar nível " + std::to_string(node->number));
+    }
     auto* lastLevelNode = map->LastLevel();
     BindNode(lastLevelNode);
     AddText("Label", lastLevelNode->gameObject(), "Jogar e ganhar pontos");

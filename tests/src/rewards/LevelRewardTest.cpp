@@ -1,5 +1,6 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScreenDump.h"
 #include "game/GameState.h"
 #include "game/MapLevel.h"
 #include "src/rewards/NoMoreLevels.h"
@@ -100,12 +101,18 @@ TEST_F(RewardsTest, WaitModeStartsAtTheLastLevelShowsTheNoticeOnceAndEndsWhenLev
     EXPECT_TRUE(notice->lastLevel->activeSelf());
     EXPECT_TRUE(notice->stopSign->activeSelf());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "5 5"));
+    EXPECT_NE(engine::ScreenDump::Render().find("Você completou todos os níveis"), std::string::npos);
+    ASSERT_EQ(engine::ScreenDump::FindButtons("OK").size(), 1u);
+    engine::ScreenDump::FindButtons("OK")[0]->Press();
+    EXPECT_FALSE(notice->noMoreLevelModal->activeSelf());
+    EXPECT_TRUE(NoMoreLevels::waitMode());
 
     EnterMap();
     notice = NoMoreLevels::instance();
     EXPECT_FALSE(notice->noMoreLevelModal->activeSelf());
     EXPECT_TRUE(notice->lastLevel->activeSelf());
     EXPECT_TRUE(notice->stopSign->activeSelf());
+    EXPECT_EQ(engine::ScreenDump::Render().find("Você completou todos os níveis"), std::string::npos);
 
     MapLevels(8); // a larger level pack arrived
     EnterMap();
