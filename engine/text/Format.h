@@ -50,7 +50,22 @@ public:
     FormatArg(float v) : _value(v) {}
     FormatArg(double v) : _value(v) {}
     FormatArg(long double v) : _value(static_cast<double>(v)) {}
-    FormatArg(const char* s) { if (s) _value = std::string(s); }
+    FormatArg(const char* s) {
+        if (s) _value = std::string(s);
+    }
+    FormatArg(char* s) : FormatArg(static_cast<const char*>(s)) {}
+    FormatArg(std::nullptr_t) {}
+    // Pointers would silently print as a bool, and enums have no text of their own here.
+    template <class T>
+        requires(!std::is_same_v<std::remove_cv_t<T>, char>)
+    FormatArg(T*) {
+        static_assert(sizeof(T) == 0, "a pointer is not a format argument: pass the value it points to");
+    }
+    template <class E>
+        requires std::is_enum_v<E>
+    FormatArg(E) {
+        static_assert(sizeof(E) == 0, "pass an enum by member name: EnumName{\"Member\"}");
+    }
     FormatArg(std::string s) : _value(std::move(s)) {}
     FormatArg(std::string_view s) : _value(std::string(s)) {}
     FormatArg(EnumName e) : _value(std::move(e)) {}
