@@ -129,6 +129,13 @@ void Window::Back() {
 }
 
 void Window::Escape() {
+    // An escape button that is also the close button would press itself forever.
+    if (_escaping) return;
+    _escaping = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{_escaping};
     switch (typeEscape) {
     case TypeEscape::NONE: break;
     case TypeEscape::BACK:

@@ -59,6 +59,7 @@ private:
 
     bool _isActived = false;
     bool _closing = false;
+    bool _escaping = false;
     engine::RoutineHandle _closeRoutine;
     int _closeListener = 0;
     int _escapeListener = 0;

@@ -147,17 +147,26 @@ TEST_F(WindowManagerTest, BackOpensANewInstanceOfTheWindowItCameFromWhileThatSti
 TEST_F(WindowManagerTest, EscapeFollowsItsKind) {
     RegisterWindow("B", [](Window& w) {
         w.typeEscape = Window::TypeEscape::CLOSE;
-        w.escapeButton = w.closeButton;
+        auto* escape = engine::GameObject::Create("Escape", w.gameObject());
+        w.escapeButton = escape->AddComponent<engine::Button>();
+        engine::GameObject::Create("Text", escape)->AddComponent<engine::Text>("Voltar");
     });
-    Open("A", false);
+    RegisterWindow("C", [](Window& w) { w.destroyOnClose = false; });
     Window* b = Open("B", false);
     int closes = 0;
     b->OnCloseWindow.AddListener([&] { ++closes; });
-    b->Escape(); // presses the close button
+    ASSERT_TRUE(engine::ScreenDump::FindButtons("Voltar").front()->Press()); // escape presses close
     EXPECT_EQ(closes, 1);
-    b->typeEscape = Window::TypeEscape::BACK;
-    b->Escape();
-    EXPECT_EQ(WindowManager::currentWindow()->NameWindow(), "A");
+    EXPECT_EQ(WindowManager::currentWindow(), nullptr);
+
+    Window* c = Open("C", false);
+    Window* b2 = Open("B", true);
+    engine::Engine::RunFor(0.4);
+    b2->typeEscape = Window::TypeEscape::BACK;
+    b2->Escape();
+    ASSERT_NE(WindowManager::currentWindow(), nullptr);
+    EXPECT_EQ(WindowManager::currentWindow()->NameWindow(), "C");
+    EXPECT_NE(WindowManager::currentWindow(), c);
 }
 
 TEST_F(WindowManagerTest, ADelayedOpenWaitsItsTime) {
