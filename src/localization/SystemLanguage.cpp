@@ -45,12 +45,18 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
 } // namespace
 
 SystemLanguage SystemLanguageFromName(std::string_view name) {
-    std::string lower = Lower(name);
     for (size_t i = 0; i < kNames.size(); ++i)
-        if (lower == Lower(kNames[i])) return static_cast<SystemLanguage>(i);
+        if (EqualsIgnoreCase(name, kNames[i])) return static_cast<SystemLanguage>(i);
+    std::string lower = Lower(name);
 
     // Locale codes: "pt", "pt-BR", "pt_BR", "zh-Hans", "zh-TW".
     auto sep = lower.find_first_of("-_");
@@ -72,6 +78,15 @@ std::string SystemLanguageName(SystemLanguage language) {
     return kNames[static_cast<size_t>(i)];
 }
 
-SystemLanguage DeviceLanguage() { return SystemLanguageFromName(engine::Application::systemLanguage); }
+SystemLanguage DeviceLanguage() {
+    // Read at every text lookup: remember the last answer (a pure function of the name).
+    thread_local std::string lastName;
+    thread_local SystemLanguage last = SystemLanguageFromName("");
+    if (engine::Application::systemLanguage != lastName) {
+        lastName = engine::Application::systemLanguage;
+        last = SystemLanguageFromName(lastName);
+    }
+    return last;
+}
 
 } // namespace Kovalto
