@@ -31,7 +31,8 @@ bool DurableFile::Read(const std::string& path, std::string& out, std::string* e
     return true;
 }
 
-bool DurableFile::WriteAtomic(const std::string& path, const std::string& content, std::string* error, int mode) {
+bool DurableFile::WriteAtomic(const std::string& path, const std::string& content, std::string* error, int mode,
+                              bool sync) {
     std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -50,7 +51,7 @@ bool DurableFile::WriteAtomic(const std::string& path, const std::string& conten
         }
         done += std::size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if ((sync && ::fsync(fd) != 0) || ::close(fd) != 0) {
         if (error) *error = "Cannot sync " + tmp + ": " + std::strerror(errno);
         ::unlink(tmp.c_str());
         return false;
@@ -60,7 +61,7 @@ bool DurableFile::WriteAtomic(const std::string& path, const std::string& conten
         ::unlink(tmp.c_str());
         return false;
     }
-    SyncDir(std::filesystem::path(path).parent_path().string());
+    if (sync) SyncDir(std::filesystem::path(path).parent_path().string());
     return true;
 }
 

@@ -157,7 +157,9 @@ bool AuthServer::Flush(std::string* error) {
         else ++it;
     }
     json doc{{"users", users}, {"sessions", _sessions}, {"codes", _codes}};
-    if (!DurableFile::WriteAtomic(_serverDir + "/auth/users.json", doc.dump(1), error, 0600)) return false;
+    if (!DurableFile::WriteAtomic(_serverDir + "/auth/users.json", doc.dump(1), error, 0600,
+                                  _options.durability == Durability::Sync))
+        return false;
     _dirty = false;
     return true;
 }
@@ -385,7 +387,7 @@ bool AuthServer::WriteMail(const std::string& to, const std::string& kind, const
     std::string text = "To: " + to + "\nSubject: " + subject + "\n\n" + body;
     std::error_code ec;
     fs::create_directories(OutboxDir(), ec);
-    return DurableFile::WriteAtomic(name, text, error, 0600);
+    return DurableFile::WriteAtomic(name, text, error, 0600, _options.durability == Durability::Sync);
 }
 
 void AuthServer::SendVerification(const std::string& token, Done done) {

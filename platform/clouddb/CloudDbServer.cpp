@@ -130,7 +130,7 @@ bool CloudDbServer::Load(std::string& error) {
         return false;
     }
     _journalBytes = good;
-    DurableFile::SyncDir(_dir);
+    if (_options.durability == Durability::Sync) DurableFile::SyncDir(_dir);
     return true;
 }
 
@@ -226,15 +226,17 @@ bool CloudDbServer::Flush(std::string* error) {
 
 bool CloudDbServer::Snapshot(std::string* error) {
     if (!Flush(error)) return false;
-    if (!DurableFile::WriteAtomic(_dir + "/tree.json", DbTree::ExportText(_tree.Root()), error)) return false;
-    if (!DurableFile::WriteAtomic(_dir + "/state.json", json{{"seq", _seq}}.dump(), error)) return false;
+    bool sync = _options.durability == Durability::Sync;
+    if (!DurableFile::WriteAtomic(_dir + "/tree.json", DbTree::ExportText(_tree.Root()), error, 0644, sync))
+        return false;
+    if (!DurableFile::WriteAtomic(_dir + "/state.json", json{{"seq", _seq}}.dump(), error, 0644, sync)) return false;
     // Replaying entries already in tree.json would be harmless (they hold absolute values), and
     // state.json says which ones they are.
     if (_journalFd >= 0 && ::ftruncate(_journalFd, 0) != 0) {
         if (error) *error = std::string("Cannot empty the database journal: ") + std::strerror(errno);
         return false;
     }
-    if (_journalFd >= 0) ::fsync(_journalFd);
+    if (_journalFd >= 0 && sync) ::fsync(_journalFd);
     _journalBytes = 0;
     return true;
 }

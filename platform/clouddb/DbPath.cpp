@@ -1,10 +1,49 @@
 #include "platform/clouddb/DbPath.h"
 
+#include <cstdint>
+
 namespace platform {
+
+bool DbPath::IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = s[i];
+        std::size_t len;
+        uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > s.size()) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            unsigned char cc = s[i + k];
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
 
 std::string DbPath::KeyError(std::string_view key) {
     if (key.empty()) return "Key is empty.";
     if (key.size() > kMaxKeyBytes) return "Key is longer than 768 bytes.";
+    if (!IsValidUtf8(key)) return "Key is not valid UTF-8.";
     for (unsigned char c : key) {
         if (c < 0x20 || c == 0x7F) return "Key contains a control character.";
         switch (c) {

@@ -20,6 +20,7 @@ public:
     // "" when the key is valid, else why not.
     static std::string KeyError(std::string_view key);
     static bool IsValidKey(std::string_view key) { return KeyError(key).empty(); }
+    static bool IsValidUtf8(std::string_view text);
 
     const std::vector<std::string>& Segments() const { return _segments; }
     std::size_t Depth() const { return _segments.size(); }

@@ -78,6 +78,7 @@ std::string NormalizeAt(const json& in, std::size_t depth, bool allowSv, json& o
     case json::value_t::string:
         if (in.get_ref<const std::string&>().size() > DbTree::kMaxStringBytes)
             return "String is larger than 10 MB.";
+        if (!DbPath::IsValidUtf8(in.get_ref<const std::string&>())) return "String is not valid UTF-8.";
         out = in;
         return {};
     case json::value_t::binary:

@@ -45,6 +45,7 @@ TEST_F(CloudDbRules, PathsAndKeysFollowTheServiceRules) {
         {std::string("a\x01") + "b", false, ""},
         {std::string("a\x1f"), false, ""},
         {std::string("a\x7f"), false, ""},
+        {std::string("a\xff"), false, ""},
         {longKey, true, longKey},
         {tooLong, false, ""},
         {deep, true, deep.substr(1)},
@@ -74,6 +75,10 @@ TEST_F(CloudDbRules, InvalidKeysInsideValuesAreRefused) {
         {{{"", 1}}, false},
         {{{".sv", "nonsense"}}, false},
         {{{"x", {{".sv", "timestamp"}, {"y", 1}}}}, false},
+        {{{"s", std::string("\xbd\xb2")}}, false},      // not UTF-8
+        {{{std::string("k\xc0\xaf"), 1}}, false},         // overlong form in a key
+        {{{"s", std::string(10u * 1024 * 1024 + 1, 'x')}}, false}, // over 10 MB
+        {{{"s", "Olá, ação ✓ 😀"}}, true},
     };
     for (auto& c : cases) EXPECT_EQ(SetNow("v", c.value).isSuccess, c.valid) << c.value.dump();
     // Nesting deeper than 31 levels below the root is refused too.
