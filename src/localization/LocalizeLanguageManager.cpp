@@ -99,7 +99,7 @@ std::string LocalizeLanguageManager::GetStringId(int id, SystemLanguage systemLa
     if (tag != dictionary.end()) {
         auto language = tag->second.find(systemLanguage);
         if (language == tag->second.end()) language = tag->second.find(LanguageSettingsScriptable::DefaultLanguage());
-        if (language != tag->second.end()) {
+        if (language != tag->second.end() && language->second.texts) {
             const auto& texts = *language->second.texts;
             if (id >= 0 && static_cast<size_t>(id) < texts.size()) {
                 const std::string& text = texts[static_cast<size_t>(id)];

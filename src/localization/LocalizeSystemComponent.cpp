@@ -37,9 +37,4 @@ void LocalizeSystemComponent::RemapRefs(const engine::RefRemapper& remap) {
     remap(textField);
 }
 
-std::string LocalizeSystemComponent::Describe() const {
-    if (!stringID.localizeId) return {};
-    return "text " + stringID.localizeKey.tag + "#" + std::to_string(stringID.id);
-}
-
 } // namespace Kovalto

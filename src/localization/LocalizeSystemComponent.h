@@ -32,7 +32,6 @@ public:
     void SetFontAsset();
 
     void RemapRefs(const engine::RefRemapper& remap) override;
-    std::string Describe() const override;
 
 private:
     void Write(const std::string& text);
