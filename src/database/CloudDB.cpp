@@ -145,7 +145,9 @@ engine::Routine CloudDB::ConnectionRoutine(std::shared_ptr<CloudDB> self) {
     if (!authUser->isAnonymous && !authUser->isEmailVerified) co_return;
 
     auto read = std::make_shared<UserResult>();
-    co_await GetUserRoutine(self, authUser->userId, [read](const UserResult& r) { *read = r; });
+    // Built before the co_await: GCC 12 may destroy temporaries of a co_await operand twice.
+    engine::Routine readUser = GetUserRoutine(self, authUser->userId, [read](const UserResult& r) { *read = r; });
+    co_await std::move(readUser);
     if (!read->isSuccess) {
         engine::Log::Error(read->Message());
         co_return;
@@ -160,7 +162,8 @@ engine::Routine CloudDB::ConnectionRoutine(std::shared_ptr<CloudDB> self) {
     user->SetIsAnonymous(authUser->isAnonymous);
     User::SetUser(user);
     KovaltoEvents::OnLoginTrigger(user);
-    co_await self->_onLogin.Invoke();
+    engine::Routine observers = self->_onLogin.Invoke();
+    co_await std::move(observers);
 }
 
 // --- reading and creating a user ---------------------------------------------------------------
@@ -236,7 +239,8 @@ engine::Routine CloudDB::GetUserRoutine(std::shared_ptr<CloudDB> self, std::stri
     // Without its ledger the player cannot be used: the next award would recompute the total from
     // an empty ledger and write it over the real one.
     auto ledger = std::make_shared<LedgerResult>();
-    co_await GetExtractPointsRoutine(self, id, [ledger](const LedgerResult& r) { *ledger = r; });
+    engine::Routine readLedger = GetExtractPointsRoutine(self, id, [ledger](const LedgerResult& r) { *ledger = r; });
+    co_await std::move(readLedger);
     if (!ledger->isSuccess || !ledger->result) {
         report(UserResult(nullptr, ledger->exception ? ledger->exception : Error("Error!"), false));
         co_return;
@@ -315,17 +319,22 @@ engine::Routine CloudDB::LoginAnonymousRoutine(std::shared_ptr<CloudDB> self, Us
     platform::AuthUser authUser = *signIn.value->user;
     engine::Log::Info("User signed in successfully: " + authUser.displayName + " (" + authUser.email + ")");
 
+    // A sign-in over a signed-in account reads a new client object: the old one's watch goes.
+    std::shared_ptr<Client_Model> previous = Client_Model::current;
     auto read = std::make_shared<UserResult>();
-    co_await GetUserRoutine(self, authUser.userId, [read](const UserResult& r) { *read = r; });
+    engine::Routine readUser = GetUserRoutine(self, authUser.userId, [read](const UserResult& r) { *read = r; });
+    co_await std::move(readUser);
     if (read->isSuccess) {
         auto user = read->result;
         user->SetIsAnonymous(authUser.isAnonymous);
         auto client = Client_Model::current;
+        if (previous && previous != client) previous->DisconnectClient();
         if (client->device_id != DeviceId()) client->SetDeviceIdDB(DeviceId());
         client->InicializeClient();
         User::SetUser(user);
         KovaltoEvents::OnLoginTrigger(user);
-        co_await self->_onLogin.Invoke();
+        engine::Routine observers = self->_onLogin.Invoke();
+    co_await std::move(observers);
         report(UserResult(user, true));
     } else if (read->IsRecordMissing()) {
         auto client = std::make_shared<Client_Model>();
@@ -334,13 +343,16 @@ engine::Routine CloudDB::LoginAnonymousRoutine(std::shared_ptr<CloudDB> self, Us
         player->SetId(authUser.userId);
         player->SetPlayerIp();
         auto created = std::make_shared<ServerResultBase>();
-        co_await CreateUserRoutine(self, client, player, [created](const ServerResultBase& r) { *created = r; });
+        engine::Routine create =
+            CreateUserRoutine(self, client, player, [created](const ServerResultBase& r) { *created = r; });
+        co_await std::move(create);
         if (created->isSuccess) {
             auto user = std::make_shared<User>(client, player);
             user->SetIsAnonymous(authUser.isAnonymous);
             User::SetUser(user);
             KovaltoEvents::OnLoginTrigger(user);
-            co_await self->_onLogin.Invoke();
+            engine::Routine observers = self->_onLogin.Invoke();
+    co_await std::move(observers);
             report(UserResult(user, true));
         } else {
             report(UserResult(nullptr, created->exception, false));

@@ -32,7 +32,9 @@ engine::Routine DB_Controller::Inicialize() {
     db->Connection();
     InicializeDatabase().Invoke();
     co_await engine::WaitForSeconds(0.1);
-    co_await engine::WaitUntil([db] { return db->IsConnection(); });
+    // Kept in a local: GCC 12 may destroy temporaries of a co_await operand twice.
+    auto connected = engine::WaitUntil([db] { return db->IsConnection(); });
+    co_await connected;
     engine::Log::Info("End data base connection...");
 }
 

@@ -1,0 +1,165 @@
+#include "engine/Application.h"
+#include "engine/WallClock.h"
+#include "src/database/CloudDB.h"
+#include "src/database/DB_Controller.h"
+#include "src/database/LedgerHolder.h"
+#include "src/database/User.h"
+#include "src/events/KovaltoEvents.h"
+#include "tests/src/database/RecordingSchema.h"
+#include "tests/support/EngineTest.h"
+
+using namespace Kovalto;
+using namespace Kovalto::DataBase;
+
+namespace {
+
+class RecordsTest : public mirel::test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        schema = std::make_shared<mirel::test::RecordingSchema>();
+        DB_Controller::dbSchema = schema;
+        player = std::make_shared<Player>();
+        player->SetId("uid");
+    }
+    std::vector<std::string> Ops() const {
+        std::vector<std::string> ops;
+        for (auto& c : schema->calls) ops.push_back(c.op + ":" + c.key);
+        return ops;
+    }
+    std::shared_ptr<mirel::test::RecordingSchema> schema;
+    std::shared_ptr<Player> player;
+};
+
+TEST_F(RecordsTest, AnAwardBooksTheEntryRecomputesTheTotalAndRaisesTheEvent) {
+    std::vector<std::pair<int, int>> events;
+    KovaltoEvents::OnPointsReceivedEvent.Subscribe([&](const std::shared_ptr<PointsReceivedData>& d) {
+        events.emplace_back(d->pointsReceived, d->totalPointsBeforeReceivedPoints);
+    });
+    player->SetMirelPoints(999); // a drifted stored total is corrected by the next award
+    player->SetPointsDB(1, "level_1", "");
+    player->SetPointsDB(35, "confirmed_email", "Confirmação do email");
+    player->SetPointsDB(-20, "pix_transfer_ab12", "Transferência Pix");
+    EXPECT_EQ(player->GetPoints(), 16);
+    EXPECT_EQ(player->GetPointsProtected(), 16);
+    EXPECT_EQ(player->GetPointsUi(), "16");
+    EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{1, 1}, {35, 36}, {-20, 16}}));
+    EXPECT_EQ(Ops(), (std::vector<std::string>{"UpdateExtractPoints:level_1", "UpdatePlayerinfo:mirel_points",
+                                               "UpdateExtractPoints:confirmed_email", "UpdatePlayerinfo:mirel_points",
+                                               "UpdateExtractPoints:pix_transfer_ab12",
+                                               "UpdatePlayerinfo:mirel_points"}));
+    EXPECT_EQ(schema->calls.back().value, 16);
+    auto ledger = player->GetExtractPoints();
+    EXPECT_EQ(ledger.data_extract.at("confirmed_email").desc, "Confirmação do email");
+    EXPECT_EQ(ledger.data_extract.at("level_1").date, platform::ICloudDatabase::ServerTimestamp());
+    EXPECT_FALSE(player->encryptExtract->jsonEncrypt.find("level_1") != std::string::npos); // never in clear
+}
+
+TEST_F(RecordsTest, ARepeatedOrUnsafeGainKeyIsRefusedAndChangesNothing) {
+    player->SetPointsDB(1, "level_5", "");
+    schema->calls.clear();
+    int raised = 0;
+    KovaltoEvents::OnPointsReceivedEvent.Subscribe([&](const auto&) { ++raised; });
+    player->SetPointsDB(50, "level_5", "again");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Ja obteve esses pontos antes!"));
+    // A key that would name another node of the tree (an invite code from a link, say).
+    player->SetPointsDB(40, "i_was_indicated_../../players/x", "");
+    player->SetPointsDB(40, "", "");
+    EXPECT_EQ(player->GetPoints(), 1);
+    EXPECT_EQ(player->GetExtractPoints().data_extract.size(), 1u);
+    EXPECT_TRUE(schema->calls.empty());
+    EXPECT_EQ(raised, 0);
+}
+
+TEST_F(RecordsTest, SingleFieldMethodsWriteOnlyWhenTheValueChanges) {
+    int invited = 0;
+    Player::OnLevelInvited().AddListener([&] { ++invited; });
+    player->SetLastLevelDB(0); // unchanged
+    player->SetLevelStarDB(3, 2);
+    player->SetLevelStarDB(3, 2); // same stars
+    player->SetLevelStarDB(3, 1); // fewer stars overwrite
+    player->SetLastLevelDB(4);
+    EXPECT_EQ(player->SetLifesDB(-1), -1);
+    EXPECT_EQ(invited, 1);
+    EXPECT_EQ(player->GetLevelStar(3), 1);
+    EXPECT_EQ(player->GetLevelStar(9), 0);
+    EXPECT_EQ(Ops(), (std::vector<std::string>{"UpdateLevelStars:3", "UpdateLevelStars:3",
+                                               "UpdatePlayerinfo:last_level", "UpdatePlayerinfo:lifes"}));
+
+    auto client = std::make_shared<Client_Model>();
+    client->SetId("uid");
+    schema->calls.clear();
+    client->SetIdPhotoAvatarDB(4);
+    client->SetActiveUserDB(false);
+    client->SetDeviceIdDB("device-9");
+    EXPECT_EQ(Ops(), (std::vector<std::string>{"UpdateUserinfo:id_photo_avatar", "UpdateUserinfo:is_active_user",
+                                               "UpdateUserinfo:device_id"}));
+}
+
+TEST_F(RecordsTest, StoredFormsFollowTheRecordRules) {
+    engine::Application::deviceUniqueIdentifier = "phone-A";
+    Client_Model client;
+    EXPECT_EQ(client.device_id, "phone-A");
+    nlohmann::json c = client;
+    EXPECT_TRUE(c["fullname"].is_null());
+    EXPECT_FALSE(c.contains("id"));
+    EXPECT_EQ(c["is_active_user"], true);
+
+    player->invited_code = "0123456789";
+    player->level_stars["level_2"] = LevelStar(3);
+    nlohmann::json p = *player;
+    EXPECT_EQ(p["is_generated_code"], true);
+    EXPECT_EQ(p["level_stars"], nlohmann::json::parse(R"({"level_2":{"star":3}})"));
+    EXPECT_FALSE(p.contains("id") || p.contains("encryptExtract"));
+    EXPECT_TRUE(p["rate_us"].is_null());
+
+    // Reading ignores is_generated_code and "ip"; absent keys keep their defaults.
+    auto back = nlohmann::json::parse(
+                    R"({"is_generated_code":false,"ip":"1.2.3.4","mirel_points":10.0,"invited_code":"77","created_at":1700000000000})")
+                    .get<Player>();
+    EXPECT_EQ(back.mirel_points, 10);
+    EXPECT_EQ(back.invited_code, "77");
+    EXPECT_TRUE(back.is_generated_code());
+    EXPECT_EQ(back.invited_by_code, "");
+    EXPECT_EQ(back.created_at, 1700000000000);
+
+    // A read record holds only its own device: a missing device_id is no device.
+    auto stored = nlohmann::json::parse(R"({"fullname":"Ana"})").get<Client_Model>();
+    EXPECT_FALSE(stored.device_id.has_value());
+    EXPECT_THROW(nlohmann::json::parse(R"({"id_photo_avatar":"x"})").get<Client_Model>(), nlohmann::json::exception);
+    EXPECT_THROW(nlohmann::json("text").get<Client_Model>(), nlohmann::json::exception);
+}
+
+TEST_F(RecordsTest, GainKeysFallIntoTheirReportCategories) {
+    struct Case {
+        std::string key, category;
+    } cases[] = {
+        {"level_12", "normal_level"},
+        {"level_", "normal_level"},
+        {"level_ABCDEFGHIJKLMNOPQRSTUVWXYZa", "random_level"},
+        {"offerwall_7", "offerwall"},
+        {"offerwall_level_3", "offerwall"}, // list order decides
+        {"pix_transfer_ab12", "pix_transfer"},
+        {"i_was_indicated_123", "user_indication"},
+        {"i_was_indicated_", "user_indication"},
+        {"confirmed_email", "confirmed_email"},
+        {"daily_challenge_9", "daily_challenge"},
+        {"pagina_bonus", "bonus"},
+        {"abc_def ghi", "abc"},
+        {"abc def_ghi", "abc"},
+        {"", ""},
+    };
+    for (auto& c : cases) EXPECT_EQ(CloudDB::TypeConverter(c.key), c.category) << c.key;
+}
+
+TEST_F(RecordsTest, ReportDaysAreThePhonesLocalCalendarDays) {
+    engine::WallClock::SetZone("America/Sao_Paulo"); // UTC-3
+    // 2026-01-02 01:30 UTC is still 2026-01-01 on the phone.
+    int64_t instant = 1767317400000;
+    EXPECT_EQ(CloudDB::LocalDayOf(instant), 20454);
+    EXPECT_EQ(CloudDB::ReportDayKey(20454), "1767225600000");
+    EXPECT_EQ(CloudDB::LocalDayOf(instant + 2 * 3600 * 1000), 20455);
+    EXPECT_EQ(CloudDB::ReportDayKey(0), "0");
+}
+
+} // namespace
