@@ -21,19 +21,6 @@ void DropCopied(const engine::RefRemapper& map, engine::Ref<engine::Button>& but
 
 } // namespace
 
-std::function<std::string()>& ModalManager::currentCountryCode() {
-    static std::function<std::string()> provider;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            provider = nullptr;
-            registered = false;
-        });
-    }
-    return provider;
-}
-
 void ModalManager::Awake() {
     engine::Ref<ModalManager> self(this);
     if (nextButton)
@@ -73,8 +60,7 @@ void ModalManager::CloseAllPainels() {
 void ModalManager::BuildPainels() {
     painels.erase(std::remove_if(painels.begin(), painels.end(), [](auto& p) { return !p; }), painels.end());
     if (!painels.empty()) return;
-    auto country = currentCountryCode();
-    std::string current = country ? country() : "BR";
+    const auto current = CountrySystem::CountryManager::currentCountryCode();
     ModalPainel* last = nullptr;
     for (auto& group : painelsTypes) {
         if (group.typePainelList == TypePainelList::SystemLanguage && group.countryCodeShow != current) continue;

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "src/localization/StringID.h"
+#include "src/storage/CountryManager.h"
 #include "src/ui/ModalPainel.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ public:
     struct PainelsType {
         std::vector<engine::Ref<ModalPainel>> modalPainels;
         TypePainelList typePainelList = TypePainelList::Local;
-        std::string countryCodeShow = "BR"; // two-letter country code
+        CountrySystem::CountryManager::Countries countryCodeShow = CountrySystem::CountryManager::Countries::BR;
     };
     using OnPainelChange = std::function<void(int painel)>;
 
@@ -41,9 +42,6 @@ public:
     engine::Ref<ModalPainel> currentModalPainel;
     std::vector<engine::Ref<ModalPainel>> painels;
     engine::Event<int> onPainelChangeEvent;
-
-    // The player's country (two-letter code); "BR" unless the app installs the stored country.
-    static std::function<std::string()>& currentCountryCode();
 
     void Awake() override;
     void OnEnable() override;

@@ -7,6 +7,7 @@ namespace {
 
 using namespace Kovalto::Manager;
 using mirel::test::UiTest;
+using Countries = CountrySystem::CountryManager::Countries;
 
 class ModalManagerTest : public UiTest {
 protected:
@@ -29,7 +30,7 @@ protected:
             modal->headerText = engine::GameObject::Create("Header", buttons)->AddComponent<engine::Text>();
             ModalManager::PainelsType local, us;
             us.typePainelList = ModalManager::TypePainelList::SystemLanguage;
-            us.countryCodeShow = "US";
+            us.countryCodeShow = Countries::US;
             for (int i = 0; i < 3; ++i) {
                 auto* page = engine::GameObject::Create("p" + std::to_string(i), root);
                 page->SetActive(false);
@@ -45,15 +46,15 @@ protected:
         });
     }
 
-    static ModalManager* OpenModal(const std::string& country) {
-        ModalManager::currentCountryCode() = [country] { return country; };
+    static ModalManager* OpenModal(Countries country) {
+        CountrySystem::CountryManager::currentCountryCode(country);
         Window* w = WindowManager::SetWindow(Api(), "Modal", true, false);
         return w ? w->GetComponent<ModalManager>() : nullptr;
     }
 };
 
 TEST_F(ModalManagerTest, CountryGroupsAreLeftOutForOtherCountriesAndTheChainEnds) {
-    ModalManager* modal = OpenModal("AR");
+    ModalManager* modal = OpenModal(Countries::AR);
     ASSERT_NE(modal, nullptr);
     ASSERT_EQ(modal->painels.size(), 2u);
     EXPECT_EQ(modal->painels[0]->gameObject()->name, "Painel_0");
@@ -71,7 +72,7 @@ TEST_F(ModalManagerTest, CountryGroupsAreLeftOutForOtherCountriesAndTheChainEnds
 }
 
 TEST_F(ModalManagerTest, TheChainContinuesIntoTheCountryGroupForThatCountry) {
-    ModalManager* modal = OpenModal("US");
+    ModalManager* modal = OpenModal(Countries::US);
     ASSERT_EQ(modal->painels.size(), 3u);
     modal->SetPainel(2);
     EXPECT_EQ(modal->painels[2]->previousPainel.get(), modal->painels[1].get());
@@ -84,20 +85,20 @@ TEST_F(ModalManagerTest, TheChainContinuesIntoTheCountryGroupForThatCountry) {
 
 TEST_F(ModalManagerTest, ASavedPageIsShownAgainAndABadSavedIndexIsReported) {
     RegisterModal(true);
-    ModalManager* modal = OpenModal("AR");
+    ModalManager* modal = OpenModal(Countries::AR);
     modal->NextPainel();
     EXPECT_EQ(engine::PlayerPrefs::GetInt("modal_page"), 1);
     modal->CloseModal();
     engine::Engine::RunFor(0.4);
 
-    modal = OpenModal("AR");
+    modal = OpenModal(Countries::AR);
     EXPECT_EQ(modal->currentPainelIndex, 1);
     EXPECT_TRUE(modal->painels[1]->isActive());
     modal->CloseModal();
     engine::Engine::RunFor(0.4);
 
     engine::PlayerPrefs::SetInt("modal_page", 9);
-    modal = OpenModal("AR");
+    modal = OpenModal(Countries::AR);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Painel does't exist!!!"));
     for (auto& p : modal->painels) EXPECT_FALSE(p->isActive());
 }
@@ -105,7 +106,7 @@ TEST_F(ModalManagerTest, ASavedPageIsShownAgainAndABadSavedIndexIsReported) {
 TEST_F(ModalManagerTest, ShowModalOpensAnInstanceOnTheAskedPage) {
     auto* templ = Kovalto::UI::WindowTemplates::Get("Modal")->GetComponent<ModalManager>();
     templ->typeModal = ModalManager::TypeModal::OnScript;
-    ModalManager::currentCountryCode() = [] { return std::string("US"); };
+    CountrySystem::CountryManager::currentCountryCode(Countries::US);
     ModalManager* shown = templ->ShowModal(2);
     ASSERT_NE(shown, templ);
     EXPECT_TRUE(shown->isActived());
