@@ -721,6 +721,8 @@ void AppendNumber(std::string& out, float value, std::string_view format, const 
     AppendFloating(out, value, FloatPrecision, 9, format, culture);
 }
 
+std::string ToString(bool value) { return value ? "True" : "False"; }
+
 std::string ToString(int32_t value, std::string_view format, const Culture& culture) {
     std::string out;
     uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value);

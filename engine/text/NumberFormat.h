@@ -10,6 +10,8 @@
 
 namespace engine {
 
+// "True" / "False", as the runtime wrote booleans (and not "1" through integer promotion).
+std::string ToString(bool value);
 std::string ToString(int32_t value, std::string_view format = {}, const Culture& culture = Culture::Current());
 std::string ToString(int64_t value, std::string_view format = {}, const Culture& culture = Culture::Current());
 std::string ToString(uint32_t value, std::string_view format = {}, const Culture& culture = Culture::Current());

@@ -67,6 +67,8 @@ TEST_F(NumberFormat, DoublesInBothCultures) {
 
 TEST_F(NumberFormat, IntegersAndFloats) {
     const Culture& inv = Culture::Invariant();
+    EXPECT_EQ(ToString(true), "True");
+    EXPECT_EQ(ToString(false), "False");
     EXPECT_EQ(ToString(255, "X", inv), "FF");
     EXPECT_EQ(ToString(255, "x4", inv), "00ff");
     EXPECT_EQ(ToString(int32_t{-1}, "X", inv), "FFFFFFFF");
@@ -120,8 +122,11 @@ TEST_F(NumberFormat, ParsesByCulture) {
     for (const auto& c : cases) {
         double v = -999;
         EXPECT_EQ(TryParseDouble(c.text, *c.culture, v), c.ok) << c.text;
-        if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
-        else EXPECT_EQ(v, -999) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        } else {
+            EXPECT_EQ(v, -999) << c.text;
+        }
     }
     double nan = 0;
     EXPECT_TRUE(TryParseDouble("NaN", Culture::PtBR(), nan));
@@ -154,7 +159,9 @@ TEST_F(NumberFormat, ParsesIntegers) {
     for (const auto& c : cases) {
         int64_t v = -1;
         EXPECT_EQ(TryParseInt(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     int32_t small = 0;
     EXPECT_FALSE(TryParseInt32("2147483648", small));

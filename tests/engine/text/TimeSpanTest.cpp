@@ -80,7 +80,9 @@ TEST_F(TimeSpanText, Parsing) {
     for (const auto& c : cases) {
         TimeSpan out;
         EXPECT_EQ(TimeSpan::TryParse(c.text, out), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(out, c.expected) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(out, c.expected) << c.text;
+        }
     }
 }
 
