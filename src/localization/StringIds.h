@@ -179,6 +179,13 @@ inline constexpr int StatementIndication = 167;   // format: {0} points
 inline constexpr int StatementEmptyHeader = 168;
 inline constexpr int StatementEmpty = 169;
 inline constexpr int StatementEmptyButton = 170;
+// Loading tips.
+inline constexpr int TipLevelPoint = 180;
+inline constexpr int TipInvite = 181;
+inline constexpr int TipCheckIn = 182;
+inline constexpr int TipCashOut = 183;
+inline constexpr int TipRegister = 184;
+inline constexpr int TipMultiplier = 185;
 } // namespace API
 
 // Tag "Game": the settings and rate-us windows.
