@@ -14,6 +14,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScreenDump.h"
 #include "platform/EmbeddedServices.h"
+#include "src/database/Client_Model.h"
+#include "src/database/User.h"
 #include "game/LevelManager.h"
 #include "game/LevelsMap.h"
 #include "game/MapLevel.h"
@@ -225,6 +227,14 @@ int Client::RunScript(const std::string& path) {
 
 void Client::AddCommands() {
     _console.screen = [] { return engine::ScreenDump::Render(); };
+    _console.variable = [this](const std::string& name) -> std::string {
+        if (name == "$uid") {
+            if (Kovalto::DataBase::User::current && Kovalto::DataBase::Client_Model::current)
+                _lastUid = Kovalto::DataBase::Client_Model::current->id;
+            return _lastUid;
+        }
+        return "";
+    };
     // Actions get a moment of virtual time in scripts, so what they start can happen.
     auto settle = [this] {
         if (_virtual) engine::Engine::RunFor(0.2);
@@ -343,6 +353,19 @@ void Client::AddCommands() {
                          return CommandResult{true, ""};
                      }
                      return CommandResult{false, "usage: db get PATH | db set PATH JSON"};
+                 });
+    _console.Add("expect-db", "expect-db PATH TEXT", "fail unless the node's JSON contains TEXT (\"-\": the node is absent)",
+                 [this](const std::vector<std::string>& a, const std::string& rest) {
+                     if (!_services) return CommandResult{false, "the embedded services are not running"};
+                     if (a.size() < 2) return CommandResult{false, "usage: expect-db PATH TEXT"};
+                     std::string want = rest.substr(rest.find(a[0]) + a[0].size() + 1);
+                     auto node = _services->ServerGet(a[0]);
+                     std::string text = node.is_null() ? "-" : node.dump();
+                     bool ok = want == "-" ? node.is_null() : text.find(want) != std::string::npos;
+                     if (ok) return CommandResult{true, ""};
+                     CommandResult r{false, a[0] + " is " + text + ", which does not hold " + want};
+                     r.failedExpectation = true;
+                     return r;
                  });
     _console.Add("restart", "restart", "quit and start again on the same folders", [this, settle](auto&, auto&) {
         if (!Restart()) return CommandResult{false, "the client could not start again"};

@@ -47,6 +47,7 @@ private:
     bool _virtual = true;
     std::shared_ptr<platform::EmbeddedServices> _services;
     Console _console;
+    std::string _lastUid; // the user last seen signed in, for "$uid" after a sign-out
 };
 
 std::string DefaultDataDir();

@@ -112,6 +112,14 @@ CommandResult Console::Execute(const std::string& line) {
     size_t start = text.find_first_not_of(" \t");
     if (start == std::string::npos) return CommandResult{true, ""};
     text = text.substr(start);
+    for (const char* name : {"$uid"}) {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+            std::string value = variable ? variable(name) : "";
+            if (value.empty()) return CommandResult{false, std::string(name) + " is not set (nobody is signed in)"};
+            text.replace(at, std::string(name).size(), value);
+            at += value.size();
+        }
+    }
     auto words = SplitCommand(text);
     if (words.empty()) return CommandResult{true, ""};
     auto it = _commands.find(words[0]);

@@ -32,6 +32,8 @@ public:
     std::function<void(double seconds)> wait;
     // What the screen shows, for "screen" and "expect".
     std::function<std::string()> screen;
+    // Words replaced before a command runs ("$uid" -> the signed-in user's id).
+    std::function<std::string(const std::string& word)> variable;
 
     // Runs a script: echoes each command with its result; stops at the first failed expect or error.
     int RunScript(const std::string& path, std::ostream& out);

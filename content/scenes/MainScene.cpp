@@ -62,8 +62,7 @@ void BuildMainScene() {
     auth->text = playLabel;
     auth->buttonTextIsLogin = LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), Ids::HomePlay);
     auth->buttonTextNotLogin = LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), Ids::HomePlay);
-    auth->popupMessage = LocalizeLanguage::StringID::NotLocalized(
-        "Você está jogando sem cadastro. Cadastre-se para guardar seus pontos e poder trocá-los por prêmios!");
+    auth->popupMessage = LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), Ids::HomeAnonymousPlay);
     auth->playButtonEvent.AddListener([] { Match3::MapSwitcher::LoadMap(); });
     play->onClick.AddListener([ref = engine::Ref<Accounts::AuthByPlay>(auth)] {
         if (ref) ref->PlayButtonEvent();
