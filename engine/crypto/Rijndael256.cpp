@@ -186,7 +186,7 @@ std::vector<uint8_t> Rijndael256::EncryptCbc(ByteSpan iv, ByteSpan plain) const 
     if (iv.size() != blockSize) throw CryptoError("Rijndael-256 needs a 32-byte IV");
     const size_t pad = blockSize - plain.size() % blockSize;
     std::vector<uint8_t> out(plain.size() + pad);
-    std::memcpy(out.data(), plain.data(), plain.size());
+    if (!plain.empty()) std::memcpy(out.data(), plain.data(), plain.size());
     std::memset(out.data() + plain.size(), static_cast<int>(pad), pad);
     uint8_t chain[blockSize];
     std::memcpy(chain, iv.data(), blockSize);
