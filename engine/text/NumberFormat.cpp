@@ -861,7 +861,13 @@ bool TryParseDouble(std::string_view text, const Culture& culture, double& out) 
 bool TryParseFloat(std::string_view text, const Culture& culture, float& out) {
     double v;
     if (!TryParseDouble(text, culture, v)) return false;
-    if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) return false;
+    constexpr double largest = std::numeric_limits<float>::max();
+    // The text of the largest float lies a hair above it; only what would round to infinity fails.
+    constexpr double roundsToInfinity = largest * (1.0 + 1.0 / (1 << 24));
+    if (std::isfinite(v) && std::fabs(v) > largest) {
+        if (std::fabs(v) >= roundsToInfinity) return false;
+        v = v < 0 ? -largest : largest;
+    }
     out = static_cast<float>(v);
     return true;
 }

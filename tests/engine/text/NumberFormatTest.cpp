@@ -135,6 +135,18 @@ TEST_F(NumberFormat, ParsesByCulture) {
     EXPECT_TRUE(TryParseFloat("2,5", Culture::PtBR(), f));
     EXPECT_EQ(f, 2.5f);
     EXPECT_FALSE(TryParseFloat("1e39", Culture::Invariant(), f));
+    // Round trips through "R" keep every float, the largest included.
+    for (float x : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), 0.1f, 3.3000002f,
+                    std::numeric_limits<float>::denorm_min(), 16777217.0f}) {
+        float back = 0;
+        ASSERT_TRUE(TryParseFloat(ToString(x, "R", Culture::PtBR()), Culture::PtBR(), back)) << x;
+        EXPECT_EQ(back, x);
+    }
+    for (double x : {0.1 + 0.2, 1.0 / 3.0, std::numeric_limits<double>::max(), 5e-324}) {
+        double back = 0;
+        ASSERT_TRUE(TryParseDouble(ToString(x, "R", Culture::PtBR()), Culture::PtBR(), back)) << x;
+        EXPECT_EQ(back, x);
+    }
 }
 
 TEST_F(NumberFormat, ParsesIntegers) {
