@@ -60,8 +60,11 @@ bool LevelManager::StartLevel(int level) {
 bool LevelManager::Win(int stars) {
     if (GameState::Get() != GameStatus::Playing) return false;
     stars = std::clamp(stars, 1, 3);
+    // Only levels on the map keep stars. A level beyond it (the last-level node's random pick)
+    // has no node, and its stars would complete levels of a later, larger map out of order.
     auto& store = LevelsMap::Progress();
-    if (stars > store.LoadLevelStarsCount(_level)) store.SaveLevelStarsCount(_level, stars);
+    if (_level <= LevelsMap::MaxLevel() && stars > store.LoadLevelStarsCount(_level))
+        store.SaveLevelStarsCount(_level, stars);
     GameState::Set(GameStatus::Win);
     OnLevelWon().Invoke(_level, stars);
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // Plays a level. The board itself is out of scope: a level ends by a call, Win(stars) or Lose().
-// A win stores the stars through the star store, keeping the best count, and then raises
-// OnLevelWon once; a call outside play changes nothing.
+// A win stores the stars of a level on the map through the star store, keeping the best count,
+// and then raises OnLevelWon once; a call outside play changes nothing.
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "game/LevelContainer.h"

@@ -30,7 +30,10 @@ bool& Installed() {
 void LevelRewardLayer::Install() {
     if (Installed() && Match3::RewardLayer::Get()) return;
     Installed() = true;
-    engine::ResetHooks::Add([] { Installed() = false; });
+    engine::ResetHooks::Add([] {
+        Installed() = false;
+        NoMoreLevels::forceGainPoints = false;
+    });
     Match3::LevelsMap::OverrideProgress(std::make_unique<DBProgressLevelStars>());
     Match3::RewardLayer::Set(std::make_shared<LevelRewardLayer>());
 }

@@ -31,6 +31,9 @@ TEST_F(Match3Test, AWinStoresTheBestStarsBeforeRaisingTheEventOnce) {
     map->OpenLevel(3);
     EXPECT_TRUE(manager->Win(7)); // clamped to three
     EXPECT_EQ(layer->winStars.back(), 3);
+    map->OpenLevel(250); // beyond the map: played, but no node keeps its stars
+    EXPECT_TRUE(manager->Win(2));
+    EXPECT_EQ(layer->wins.back(), 250);
     EXPECT_EQ(progress->saves, (std::vector<std::pair<int, int>>{{3, 3}}));
 }
 

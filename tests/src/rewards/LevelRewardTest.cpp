@@ -1,4 +1,5 @@
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScreenDump.h"
 #include "game/GameState.h"
@@ -134,6 +135,8 @@ TEST_F(RewardsTest, InWaitModeOnlyWinsFromTheLastLevelNodePayEachUnderAFreshKey)
     EXPECT_EQ(player()->mirel_points, 0);
 
     std::set<std::string> keys;
+    engine::Random::InitState(11);
+    int highestOpened = 0;
     for (int round = 1; round <= 2; ++round) {
         auto* map = EnterMap();
         ASSERT_FALSE(NoMoreLevels::forceGainPoints);
@@ -144,6 +147,7 @@ TEST_F(RewardsTest, InWaitModeOnlyWinsFromTheLastLevelNodePayEachUnderAFreshKey)
         int opened = engine::PlayerPrefs::GetInt("OpenLevel");
         EXPECT_GE(opened, 1);
         EXPECT_LT(opened, 600);
+        highestOpened = std::max(highestOpened, opened);
         ASSERT_EQ(Match3::GameState::Get(), Match3::GameStatus::Playing);
         ASSERT_TRUE(Match3::LevelManager::Instance()->Win(2));
         menu = engine::FindObjectOfType<Match3::MenuComplete>();
@@ -162,6 +166,9 @@ TEST_F(RewardsTest, InWaitModeOnlyWinsFromTheLastLevelNodePayEachUnderAFreshKey)
         keys.insert(key);
     }
     EXPECT_EQ(keys.size(), 2u);
+    ASSERT_GT(highestOpened, 5);
+    for (auto& [key, star] : player()->level_stars) // random levels beyond the map keep no stars
+        EXPECT_LE(std::stoi(key.substr(6)), 5) << key;
     EXPECT_EQ(Server("report_daily_points").dump().find("random_level") != std::string::npos, true);
 
     // Once back on the map the node's favour is gone: an ordinary win pays nothing again.
