@@ -648,10 +648,15 @@ std::string DateTime::ToString(std::string_view format, const Culture& culture) 
     const Culture* use = &culture;
     std::string scratch;
     std::string_view pattern = format;
-    if (format.empty()) {
-        scratch = culture.shortDatePattern + " " + culture.longTimePattern;
-        pattern = scratch;
-    } else if (format.size() == 1) {
+    if (format.empty() || format == "G") {
+        // The default text, the most common one: written in two pieces, no pattern to build.
+        out.reserve(24);
+        FormatCustom(out, value, culture.shortDatePattern, culture);
+        out += ' ';
+        FormatCustom(out, value, culture.longTimePattern, culture);
+        return out;
+    }
+    if (format.size() == 1) {
         pattern = StandardPattern(format[0], culture, value, use, scratch);
         if (pattern.empty()) BadFormat(format);
     }
