@@ -2,6 +2,8 @@
 
 #include "engine/Reset.h"
 
+#include <atomic>
+
 namespace engine {
 
 struct CultureTables {
@@ -66,8 +68,9 @@ struct CultureTables {
 
 namespace {
 
-const Culture*& CurrentSlot() {
-    static const Culture* current = nullptr;
+// Read from any thread that formats; set on the main thread.
+std::atomic<const Culture*>& CurrentSlot() {
+    static std::atomic<const Culture*> current{nullptr};
     return current;
 }
 
@@ -84,13 +87,13 @@ const Culture& Culture::PtBR() {
 }
 
 const Culture& Culture::Current() {
-    const Culture* c = CurrentSlot();
+    const Culture* c = CurrentSlot().load(std::memory_order_acquire);
     return c ? *c : PtBR();
 }
 
 void Culture::SetCurrent(const Culture& culture) {
-    if (!CurrentSlot()) ResetHooks::Add([] { CurrentSlot() = nullptr; });
-    CurrentSlot() = &culture;
+    if (!CurrentSlot().load()) ResetHooks::Add([] { CurrentSlot().store(nullptr); });
+    CurrentSlot().store(&culture, std::memory_order_release);
 }
 
 const Culture* Culture::Find(std::string_view name) {
