@@ -245,22 +245,40 @@ std::string Base64Encode(ByteSpan bytes) {
 
 std::string Base64Encode(std::string_view text) { return Base64Encode(AsBytes(text)); }
 
+namespace {
+
+// Sextet of each Base64 alphabet character; 0xff for anything else ("=" included).
+constexpr std::array<uint8_t, 256> kBase64Values = [] {
+    std::array<uint8_t, 256> v{};
+    v.fill(0xff);
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (uint8_t i = 0; i < 64; ++i) v[static_cast<uint8_t>(alphabet[i])] = i;
+    return v;
+}();
+
+}  // namespace
+
+// Strict: groups of four alphabet characters, "=" only as the last one or two, no white space.
 std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
-    // EVP_DecodeBlock is lenient (whitespace, no padding check) and keeps padding bytes, so the
-    // shape is checked here first: groups of four, alphabet characters, "=" only at the end.
     if (text.size() % 4 != 0) return std::nullopt;
     size_t padding = 0;
-    if (!text.empty() && text.back() == '=') padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
-    for (size_t i = 0; i < text.size() - padding; ++i) {
-        char c = text[i];
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-        if (!ok) return std::nullopt;
+    if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+    std::vector<uint8_t> out(text.size() / 4 * 3 - padding);
+    const auto* in = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t groups = text.size() / 4;
+    size_t o = 0;
+    for (size_t g = 0; g < groups; ++g, in += 4) {
+        const bool last = g + 1 == groups;
+        const uint32_t a = kBase64Values[in[0]];
+        const uint32_t b = kBase64Values[in[1]];
+        const uint32_t c = (last && padding == 2) ? 0 : kBase64Values[in[2]];
+        const uint32_t d = (last && padding >= 1) ? 0 : kBase64Values[in[3]];
+        if ((a | b | c | d) & 0x80) return std::nullopt;
+        const uint32_t n = a << 18 | b << 12 | c << 6 | d;
+        out[o++] = static_cast<uint8_t>(n >> 16);
+        if (!last || padding < 2) out[o++] = static_cast<uint8_t>(n >> 8);
+        if (!last || padding < 1) out[o++] = static_cast<uint8_t>(n);
     }
-    if (text.empty()) return std::vector<uint8_t>{};
-    std::vector<uint8_t> out(text.size() / 4 * 3);
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0) return std::nullopt;
-    out.resize(static_cast<size_t>(n) - padding);
     return out;
 }
 

@@ -108,7 +108,6 @@ bool IsUtf8(std::string_view text) {
 }
 
 std::string ToValidUtf8(std::string_view text) {
-    if (IsUtf8(text)) return std::string(text);
     std::string out;
     out.reserve(text.size() + 8);
     for (size_t i = 0; i < text.size();) {
@@ -127,10 +126,14 @@ std::string ToValidUtf8(std::string_view text) {
 }  // namespace
 
 std::string ValueCipher::Encrypt(std::string_view text, std::string_view passPhrase) {
-    const std::string plain = ToValidUtf8(text);
+    std::string repaired;
+    if (!IsUtf8(text)) {
+        repaired = ToValidUtf8(text);
+        text = repaired;
+    }
     auto salt = crypto::RandomBytes(saltSize);
     auto iv = crypto::RandomBytes(ivSize);
-    auto cipher = Cache().Get(passPhrase, salt)->EncryptCbc(iv, crypto::AsBytes(plain));
+    auto cipher = Cache().Get(passPhrase, salt)->EncryptCbc(iv, crypto::AsBytes(text));
     std::vector<uint8_t> packed;
     packed.reserve(saltSize + ivSize + cipher.size());
     packed.insert(packed.end(), salt.begin(), salt.end());

@@ -90,6 +90,22 @@ TEST_F(PlayerPrefsExtensionsTest, DamagedEncryptedValuesRaiseToTheReader) {
         PlayerPrefs::SetString(name, stored);
         EXPECT_THROW(PlayerPrefsExtensions::GetIntEncrypty("MirelPoints", 0), CryptoError) << stored;
     }
+    // Right key and padding, but the bytes are no UTF-8 text: what a changed pass phrase that
+    // happens to leave valid padding looks like.
+    {
+        namespace c = engine::crypto;
+        auto salt = c::RandomBytes(32), iv = c::RandomBytes(32);
+        auto key = c::Pbkdf2HmacSha1(PlayerPrefsExtensions::crypyKey, salt, 1000, 32);
+        auto body = c::Rijndael256CbcEncrypt(key, iv, std::vector<uint8_t>{'4', 0xff, '2'});
+        std::vector<uint8_t> packed = salt;
+        packed.insert(packed.end(), iv.begin(), iv.end());
+        packed.insert(packed.end(), body.begin(), body.end());
+        PlayerPrefs::SetString(name, c::Base64Encode(packed));
+        EXPECT_THROW(PlayerPrefsExtensions::GetIntEncrypty("MirelPoints", 0), CryptoError);
+    }
+    // Text that is not UTF-8 is written as U+FFFD, so it still reads back.
+    PlayerPrefsExtensions::SetStringEncrypty("raw", "a\xff" "b");
+    EXPECT_EQ(PlayerPrefsExtensions::GetStringEncrypty("raw", ""), "a\xEF\xBF\xBD" "b");
     // A value that decrypts but is no int.
     PlayerPrefsExtensions::SetStringEncrypty("MirelPoints_IntEncrypty", "12abc");
     EXPECT_THROW(PlayerPrefsExtensions::GetIntEncrypty("MirelPoints", 0), PreferenceFormatError);
