@@ -120,11 +120,11 @@ void DevServer::Start() {
     // One request per connection: a kept-alive connection answers its second request tens of
     // milliseconds late here, which makes loopback tests slow.
     http.set_keep_alive_max_count(1);
-    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    // Recorded on arrival, so the log keeps the order in which requests came in.
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         std::map<std::string, std::string> query(req.params.begin(), req.params.end());
-        std::string line = req.method + " " + req.target;
-        Record(line, std::move(query));
-        (void)res;
+        Record(req.method + " " + req.target, std::move(query));
+        return httplib::Server::HandlerResponse::Unhandled;
     });
 
     http.Get("/health", [](const httplib::Request&, httplib::Response& res) {
