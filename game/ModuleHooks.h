@@ -9,6 +9,8 @@
 
 namespace Match3 {
 
+enum class AudioChannel;
+
 struct ModuleHooks {
     // Each time the map state is entered (the interstitial of the map).
     std::function<void()> enteredMap;
@@ -20,6 +22,8 @@ struct ModuleHooks {
     std::function<std::optional<nlohmann::json>(int level)> levelFromPack;
     // How many levels the downloaded pack holds (0 or absent: the built-in levels decide).
     std::function<int()> packLevelCount;
+    // The player switched the module's sound or music on or off.
+    std::function<void(AudioChannel channel, bool on)> audioSwitched;
 
     static ModuleHooks& Get();
 };

@@ -4,12 +4,15 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Reset.h"
 #include "engine/ui/Text.h"
+#include "game/AudioToggle.h"
 #include "game/LevelsMap.h"
 #include "game/MenuComplete.h"
+#include "game/ModuleHooks.h"
 #include "src/database/Player.h"
 #include "src/rewards/DBProgressLevelStars.h"
 #include "src/rewards/NoMoreLevels.h"
 #include "src/storage/KeyGenerator.h"
+#include "src/storage/MirelSettings.h"
 
 #include <memory>
 
@@ -35,6 +38,10 @@ void LevelRewardLayer::Install() {
         NoMoreLevels::forceGainPoints = false;
     });
     Match3::LevelsMap::OverrideProgress(std::make_unique<DBProgressLevelStars>());
+    Match3::ModuleHooks::Get().audioSwitched = [](Match3::AudioChannel channel, bool on) {
+        if (channel == Match3::AudioChannel::Sound) MirelSettings::IsSound(on);
+        else MirelSettings::IsMusic(on);
+    };
     Match3::RewardLayer::Set(std::make_shared<LevelRewardLayer>());
 }
 

@@ -20,7 +20,8 @@ public:
     static constexpr double kCountUpDelay = 0.5;
     static constexpr int kUniqueKeySize = 27;
 
-    // Installs the layer and the database star store into the module (once per process).
+    // Installs the layer, the database star store and the sound switches into the module (once
+    // per process).
     static void Install();
 
     void LevelWon(Match3::MenuComplete& winMenu) override;

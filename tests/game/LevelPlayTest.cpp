@@ -1,6 +1,8 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/ui/AudioMixer.h"
+#include "game/AudioToggle.h"
 #include "game/DailyReward.h"
 #include "game/GameState.h"
 #include "game/InitScript.h"
@@ -194,4 +196,33 @@ TEST_F(Match3Test, InitialisationHookRunsAsARoutineOfTheComponent) {
     int atDestruction = steps;
     Frames(3);
     EXPECT_EQ(steps, atDestruction);
+}
+
+TEST_F(Match3Test, AudioTogglesFlipTheMixerIconAndGraphicAndKeepTheVolume) {
+    std::vector<std::pair<AudioChannel, bool>> switched;
+    ModuleHooks::Get().audioSwitched = [&](AudioChannel c, bool on) { switched.emplace_back(c, on); };
+    auto* object = engine::GameObject::Create("Music");
+    auto* toggle = object->AddComponent<AudioToggle>();
+    toggle->channel = AudioChannel::Music;
+    toggle->graphic = object->AddComponent<engine::Image>();
+    toggle->offIcon = engine::GameObject::Create("Off", object)->ref();
+    Frames(1);
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_FALSE(toggle->offIcon->activeSelf());
+
+    float volume = 0;
+    toggle->Toggle();
+    EXPECT_TRUE(engine::AudioMixer::Named("Match3").GetFloat("MusicVolume", volume));
+    EXPECT_EQ(volume, -80);
+    EXPECT_TRUE(toggle->offIcon->activeSelf());
+    EXPECT_FALSE(toggle->graphic->enabled);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Music"), -80);
+    toggle->Toggle();
+    EXPECT_TRUE(engine::AudioMixer::Named("Match3").GetFloat("MusicVolume", volume));
+    EXPECT_EQ(volume, 1);
+    EXPECT_TRUE(toggle->graphic->enabled);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Music"), 1);
+    EXPECT_EQ(switched, (std::vector<std::pair<AudioChannel, bool>>{{AudioChannel::Music, false},
+                                                                   {AudioChannel::Music, true}}));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Sound", 99), 99);
 }

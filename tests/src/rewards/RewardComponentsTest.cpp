@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/Text.h"
+#include "game/AudioToggle.h"
 #include "game/LevelsMap.h"
 #include "src/database/Client_Model.h"
 #include "src/database/Player.h"
@@ -12,6 +13,7 @@
 #include "src/rewards/PlayerUiManager.h"
 #include "src/rewards/PutGameEvent.h"
 #include "src/rewards/PutLevelGame.h"
+#include "src/storage/MirelSettings.h"
 #include "tests/game/Match3Fixture.h"
 
 #include <stdexcept>
@@ -158,6 +160,15 @@ TEST_F(RewardComponentsTest, InstallingTheLayerPutsTheDatabaseStoreUnderTheMap) 
     EXPECT_NE(dynamic_cast<LevelRewardLayer*>(Match3::RewardLayer::Get()), nullptr);
     engine::GameObject::Create("State")->AddComponent<PutGameEvent>(Match3::GameStatus::Playing);
     EXPECT_EQ(Match3::GameState::Get(), Match3::GameStatus::Playing);
+
+    auto* sound = engine::GameObject::Create("Sound")->AddComponent<Match3::AudioToggle>();
+    sound->offIcon = engine::GameObject::Create("Off", sound->gameObject())->ref();
+    Frames(1);
+    sound->Toggle();
+    EXPECT_FALSE(MirelSettings::IsSound());
+    EXPECT_TRUE(MirelSettings::IsMusic());
+    sound->Toggle();
+    EXPECT_TRUE(MirelSettings::IsSound());
 }
 
 } // namespace
