@@ -29,7 +29,7 @@ std::optional<int64_t> DbKeyOrder::AsInt32(std::string_view key) {
     return v;
 }
 
-bool DbKeyOrder::operator()(const std::string& a, const std::string& b) const {
+bool DbKeyOrder::Compare(const std::string& a, const std::string& b) {
     auto ia = AsInt32(a), ib = AsInt32(b);
     if (ia && ib) {
         if (*ia != *ib) return *ia < *ib;
@@ -272,15 +272,21 @@ bool DbTree::Set(const DbPath& path, const json& value) {
         }
         return true;
     }
-    // Unchanged values leave the tree (and the parents' leaves) alone.
-    if (const DbNode* existing = Find(path); existing && SameAs(*existing, value)) return false;
+    // One walk: as far as the path exists, then create the rest.
     DbNode* node = &_root;
-    for (auto& k : segs) {
-        if (!node->leaf.is_null()) node->leaf = nullptr; // a leaf parent becomes an object
-        node = &node->children[k];
+    std::size_t i = 0;
+    for (; i < segs.size(); ++i) {
+        auto it = node->children.find(segs[i]);
+        if (it == node->children.end()) break;
+        node = &it->second;
+    }
+    if (i == segs.size()) {
+        if (SameAs(*node, value)) return false; // unchanged values leave the tree alone
+    } else {
+        node->leaf = nullptr; // a leaf parent becomes an object
+        for (; i < segs.size(); ++i) node = &node->children.emplace(segs[i], DbNode{}).first->second;
     }
     BuildNode(value, *node);
-    if (node->Empty()) return Set(path, nullptr) || true;
     return true;
 }
 

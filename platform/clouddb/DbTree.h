@@ -17,7 +17,17 @@ namespace platform {
 // the others byte by byte.
 struct DbKeyOrder {
     static std::optional<int64_t> AsInt32(std::string_view key);
-    bool operator()(const std::string& a, const std::string& b) const;
+    bool operator()(const std::string& a, const std::string& b) const {
+        // Most keys cannot be numbers at all: compare them as bytes without parsing.
+        if (!MayBeInt(a) && !MayBeInt(b)) return a < b;
+        return Compare(a, b);
+    }
+
+private:
+    static bool MayBeInt(const std::string& k) {
+        return !k.empty() && ((k[0] >= '0' && k[0] <= '9') || k[0] == '-');
+    }
+    static bool Compare(const std::string& a, const std::string& b);
 };
 
 struct DbNode {

@@ -26,6 +26,14 @@ const json* SubValue(const json& v, const DbPath& base, const DbPath& target) {
     return cur;
 }
 
+bool ContainsServerValue(const json& v) {
+    if (!v.is_object()) return false;
+    if (DbTree::IsServerValue(v)) return true;
+    for (auto& c : v)
+        if (ContainsServerValue(c)) return true;
+    return false;
+}
+
 void PostWrite(const WriteCallback& cb, WriteResult r) {
     if (cb) engine::MainThread::Post([cb, r = std::move(r)] { cb(r); });
 }
@@ -207,7 +215,7 @@ void EmbeddedCloudDatabase::Write(std::vector<DbWriteEntry> entries, WriteCallba
     std::vector<json> values;
     for (auto& e : p.entries) {
         json v = e.value;
-        DbTree::ResolveServerValues(v, _local.Find(e.path), p.localMs);
+        if (ContainsServerValue(v)) DbTree::ResolveServerValues(v, _local.Find(e.path), p.localMs);
         values.push_back(std::move(v));
     }
     for (std::size_t i = 0; i < p.entries.size(); ++i) {
@@ -255,15 +263,19 @@ void EmbeddedCloudDatabase::OnWriteDone(uint64_t id, bool ok, const std::string&
     } else {
         engine::Log::Warning("Database write at \"" + p.entries.front().path.ToString() + "\" failed: " + error);
         for (std::size_t i = 0; i < p.entries.size(); ++i)
-            if (!p.wasComplete[i]) _complete.erase(p.entries[i].path.ToString());
+            if (!p.wasComplete[i]) _complete.Unmark(p.entries[i].path);
     }
     std::vector<DbPath> changed;
-    for (auto& e : p.entries) {
+    for (std::size_t i = 0; i < p.entries.size(); ++i) {
+        const DbWriteEntry& e = p.entries[i];
+        // A plain value the server stored as written, with no other pending write over it, is
+        // already what the local view shows.
+        if (ok && !ContainsServerValue(e.value) && !OverlapsPending(e.path)) continue;
         Recompute(e.path);
         changed.push_back(e.path);
     }
     _dirty = true;
-    Notify(changed);
+    if (!changed.empty()) Notify(changed);
     PostWrite(p.callback, {ok, ok ? "" : error});
 }
 
@@ -271,26 +283,20 @@ std::string EmbeddedCloudDatabase::Push(const std::string&) { return _pushIds.Ne
 
 // ---- the local view -----------------------------------------------------------------------------
 
-bool EmbeddedCloudDatabase::IsKnown(const DbPath& path) const {
-    if (_complete.empty()) return false;
-    std::string prefix;
-    if (_complete.count(prefix)) return true;
-    for (auto& k : path.Segments()) {
-        if (!prefix.empty()) prefix += '/';
-        prefix += k;
-        if (_complete.count(prefix)) return true;
-    }
-    return false;
-}
+bool EmbeddedCloudDatabase::IsKnown(const DbPath& path) const { return _complete.IsKnown(path); }
 
-void EmbeddedCloudDatabase::MarkComplete(const DbPath& path) {
-    if (!IsKnown(path)) _complete.insert(path.ToString());
-}
+void EmbeddedCloudDatabase::MarkComplete(const DbPath& path) { _complete.Mark(path); }
 
 EmbeddedCloudDatabase::Pending* EmbeddedCloudDatabase::FindPending(uint64_t id) {
     auto it = std::lower_bound(_pending.begin(), _pending.end(), id,
                                [](const Pending& p, uint64_t v) { return p.id < v; });
     return it != _pending.end() && it->id == id ? &*it : nullptr;
+}
+
+bool EmbeddedCloudDatabase::OverlapsPending(const DbPath& path) const {
+    bool any = false;
+    _pendingTrie.ForEachOverlapping(path, [&](const std::pair<uint64_t, std::size_t>&) { any = true; });
+    return any;
 }
 
 void EmbeddedCloudDatabase::Recompute(const DbPath& path) {
@@ -464,7 +470,7 @@ void EmbeddedCloudDatabase::SaveIfDirty() {
         for (auto& e : p.entries) w.push_back(json::array({e.path.ToString(), e.value}));
         pending.push_back({{"ms", p.localMs}, {"w", std::move(w)}});
     }
-    json doc{{"server", _server.Export(DbPath())}, {"complete", _complete}, {"pending", std::move(pending)}};
+    json doc{{"server", _server.Export(DbPath())}, {"complete", _complete.List()}, {"pending", std::move(pending)}};
     std::error_code ec;
     std::filesystem::create_directories(_deviceDir + "/clouddb", ec);
     std::string error;

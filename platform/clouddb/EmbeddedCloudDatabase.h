@@ -4,6 +4,7 @@
 // at once (local events); the server's answers and pushes arrive through the simulated link.
 #include "platform/clouddb/CloudDbServer.h"
 #include "platform/clouddb/ICloudDatabase.h"
+#include "platform/clouddb/KnownPaths.h"
 #include "platform/clouddb/PushId.h"
 
 #include <deque>
@@ -65,6 +66,7 @@ private:
     void Notify(const std::vector<DbPath>& changed);
     DataResult ResultAt(const DbPath& path) const;
     Pending* FindPending(uint64_t id);
+    bool OverlapsPending(const DbPath& path) const;
     void Subscribe(const DbPath& path);
     void Unsubscribe(const DbPath& path);
 
@@ -88,7 +90,7 @@ private:
     bool _dirty = false;
     DbTree _local;  // what this device sees
     DbTree _server; // what the server last said, for the parts it knows
-    std::set<std::string> _complete; // paths whose whole subtree is known
+    KnownPaths _complete; // paths whose whole subtree is known
     std::deque<Pending> _pending; // in write order (increasing ids)
     PathTrie<std::pair<uint64_t, std::size_t>> _pendingTrie; // (write id, entry) by entry path
     uint64_t _nextWrite = 1;
