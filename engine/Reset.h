@@ -12,4 +12,25 @@ public:
     static void RunAll();
 };
 
+// A process-wide value that returns to its first-use state on reset:
+//   static engine::ResetStatic<State> state;  ...  state.Get()
+template <class T>
+class ResetStatic {
+public:
+    T& Get() {
+        if (!_registered) {
+            _registered = true;
+            ResetHooks::Add([this] {
+                _value = T{};
+                _registered = false;
+            });
+        }
+        return _value;
+    }
+
+private:
+    T _value{};
+    bool _registered = false;
+};
+
 } // namespace engine

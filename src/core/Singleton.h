@@ -21,16 +21,8 @@ public:
     // A destroyed instance reads as absent.
     static T* Instance() { return Slot().get(); }
     static engine::Ref<T>& Slot() {
-        static engine::Ref<T> instance;
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            engine::ResetHooks::Add([] {
-                Slot().Reset();
-                registered = false;
-            });
-        }
-        return instance;
+        static engine::ResetStatic<engine::Ref<T>> instance;
+        return instance.Get();
     }
     std::unique_ptr<engine::Component> Clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
@@ -83,16 +75,36 @@ protected:
         return T::FromJson(assets.front().data);
     }
     static std::unique_ptr<T>& Cache() {
-        static std::unique_ptr<T> cache;
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            engine::ResetHooks::Add([] {
-                Cache().reset();
-                registered = false;
-            });
+        static engine::ResetStatic<std::unique_ptr<T>> cache;
+        return cache.Get();
+    }
+};
+
+// Settings assets loaded by path: T has `static constexpr const char* kPath` and `FromJson`.
+// A missing asset gives T's defaults (logged); a replaced one stays until reset.
+template <class T>
+class PathLoadedAsset {
+public:
+    static T& Instance() {
+        auto& cache = Cache();
+        if (!cache) {
+            T value{};
+            try {
+                if (auto j = engine::Resources::LoadJson(T::kPath)) value = T::FromJson(*j);
+                else engine::Log::Warning(std::string("Settings asset not found: ") + T::kPath);
+            } catch (const std::exception& e) {
+                engine::Log::Error(std::string("Settings asset ") + T::kPath + " could not be read: " + e.what());
+            }
+            cache = std::make_unique<T>(std::move(value));
         }
-        return cache;
+        return *cache;
+    }
+    static void SetInstance(T value) { Cache() = std::make_unique<T>(std::move(value)); }
+
+private:
+    static std::unique_ptr<T>& Cache() {
+        static engine::ResetStatic<std::unique_ptr<T>> cache;
+        return cache.Get();
     }
 };
 
