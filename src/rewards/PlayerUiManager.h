@@ -24,6 +24,7 @@ public:
     void AddPlayerPoints(int points);
     void AddPlayerLifes(int lifes);
     void AddPlayerLastLevel(int level);
+    // FIXME: InviteCodeGenerator() and InsertInvitedCode(code) come with the invitation records.
     void PixRequestByIndicationDB(const std::string& chave_pix);
     void RestartLevel();
 };
