@@ -237,7 +237,9 @@ bool TimeSpan::TryParse(std::string_view text, TimeSpan& out) {
         if (hours > 23 || minutes > 59 || seconds > 59) return false;
     }
     if (days > 10'675'199) return false;
-    int64_t ticks = days * TicksPerDay + hours * TicksPerHour + minutes * TicksPerMinute + seconds * TicksPerSecond + fraction;
+    int64_t ticks = 0;
+    const int64_t rest = hours * TicksPerHour + minutes * TicksPerMinute + seconds * TicksPerSecond + fraction;
+    if (__builtin_add_overflow(days * TicksPerDay, rest, &ticks)) return false;
     out = TimeSpan(negative ? -ticks : ticks);
     return true;
 }

@@ -76,6 +76,9 @@ TEST_F(TimeSpanText, Parsing) {
         {"1.", false, {}},
         {"", false, {}},
         {"12:30:00x", false, {}},
+        {"10675199.02:48:05.4775807", true, TimeSpan::MaxValue()},
+        {"10675199.02:48:05.4775808", false, {}},
+        {"10675199.23:59:59", false, {}},
     };
     for (const auto& c : cases) {
         TimeSpan out;
