@@ -2,6 +2,10 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -61,6 +65,47 @@ bool ConnectOne(const addrinfo* ai, Clock::time_point deadline, Fd& out, std::st
     return true;
 }
 
+// Name lookup has no time-out of its own, so it runs on a helper thread that may outlive the wait.
+bool Resolve(const std::string& host, int port, Clock::time_point deadline, addrinfo*& out, std::string& error) {
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool abandoned = false;
+        int rc = 0;
+        addrinfo* list = nullptr;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, host, service = std::to_string(port)] {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* list = nullptr;
+        int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+        std::lock_guard lock(lookup->mutex);
+        if (lookup->abandoned) {
+            if (rc == 0) ::freeaddrinfo(list);
+            return;
+        }
+        lookup->rc = rc;
+        lookup->list = list;
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+    std::unique_lock lock(lookup->mutex);
+    if (!lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; })) {
+        lookup->abandoned = true;
+        error = "Name lookup timed out";
+        return false;
+    }
+    if (lookup->rc != 0) {
+        error = gai_strerror(lookup->rc);
+        return false;
+    }
+    out = lookup->list;
+    return true;
+}
+
 } // namespace
 
 TcpReply TcpClient::ReadAll(const std::string& host, int port, double timeoutSeconds, size_t maxBytes) {
@@ -70,17 +115,14 @@ TcpReply TcpClient::ReadAll(const std::string& host, int port, double timeoutSec
         reply.error = fmt::format("Invalid port {}", port);
         return reply;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
-    std::string service = std::to_string(port);
-    if (int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list); rc != 0) {
-        reply.error = fmt::format("{}: {}", host, gai_strerror(rc));
+    std::string error;
+    if (!Resolve(host, port, deadline, list, error)) {
+        reply.error = fmt::format("Could not resolve {}: {}", host, error);
         return reply;
     }
     Fd socket;
-    std::string error = "No address";
+    error = "No address";
     for (addrinfo* ai = list; ai; ai = ai->ai_next) {
         if (RemainingMs(deadline) == 0) {
             error = "Connection timed out";

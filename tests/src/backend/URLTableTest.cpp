@@ -46,8 +46,9 @@ TEST_F(URLTableTest, VariantAndPrefixesFollowTheSettings) {
 
 TEST_F(URLTableTest, UnknownTagOrIdIsAnError) {
     EXPECT_THROW(URLData::GetURLData("API", "Nope"), std::out_of_range);
-    EXPECT_THROW(URLData::GetURLData("Game", "Plain"), std::runtime_error);
-    EXPECT_FALSE(URLData::GetURLData("Game").has_value());
+    EXPECT_THROW(URLData::GetURLData("Nope", "Plain"), std::runtime_error);
+    EXPECT_THROW(URLData::GetURLData("Game", "Plain"), std::out_of_range);
+    EXPECT_FALSE(URLData::GetURLData("Nope").has_value());
     EXPECT_TRUE(URLData::GetURLData("API").has_value());
 }
 
