@@ -159,6 +159,11 @@ Pbkdf2Sha1::Pbkdf2Sha1(std::string_view password) {
     OPENSSL_cleanse(pad, sizeof pad);
 }
 
+Pbkdf2Sha1::~Pbkdf2Sha1() {
+    OPENSSL_cleanse(_inner.data(), sizeof _inner);
+    OPENSSL_cleanse(_outer.data(), sizeof _outer);
+}
+
 std::vector<uint8_t> Pbkdf2Sha1::Derive(ByteSpan salt, int iterations, size_t length) const {
     if (iterations < 1) throw CryptoError("PBKDF2 needs at least one iteration");
     std::vector<uint8_t> out(length);

@@ -50,6 +50,9 @@ std::vector<uint8_t> Pbkdf2HmacSha256(std::string_view password, ByteSpan salt, 
 class Pbkdf2Sha1 {
 public:
     explicit Pbkdf2Sha1(std::string_view password);
+    ~Pbkdf2Sha1();  // wipes the HMAC states
+    Pbkdf2Sha1(const Pbkdf2Sha1&) = default;
+    Pbkdf2Sha1& operator=(const Pbkdf2Sha1&) = default;
     std::vector<uint8_t> Derive(ByteSpan salt, int iterations, size_t length) const;
 
 private:
@@ -78,6 +81,9 @@ public:
     static constexpr size_t keySize = 32;
 
     explicit Rijndael256(ByteSpan key);  // raises CryptoError unless 32 bytes
+    ~Rijndael256();                      // wipes the round keys
+    Rijndael256(const Rijndael256&) = default;
+    Rijndael256& operator=(const Rijndael256&) = default;
 
     void EncryptBlock(const uint8_t* in, uint8_t* out) const;
     void DecryptBlock(const uint8_t* in, uint8_t* out) const;

@@ -3,6 +3,8 @@
 // built at compile time from the S-box; decryption is the equivalent inverse cipher.
 #include "engine/crypto/Crypto.h"
 
+#include <openssl/crypto.h>
+
 #include <bit>
 #include <cstring>
 
@@ -134,6 +136,11 @@ Rijndael256::Rijndael256(ByteSpan key) {
     COL(t, s, rk, 5);                                                                                    \
     COL(t, s, rk, 6);                                                                                    \
     COL(t, s, rk, 7)
+
+Rijndael256::~Rijndael256() {
+    OPENSSL_cleanse(_encKeys.data(), sizeof _encKeys);
+    OPENSSL_cleanse(_decKeys.data(), sizeof _decKeys);
+}
 
 void Rijndael256::EncryptBlock(const uint8_t* in, uint8_t* out) const {
     const uint32_t* rk = _encKeys.data();
