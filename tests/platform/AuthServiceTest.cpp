@@ -3,6 +3,9 @@
 #include "platform/auth/PasswordHash.h"
 #include "tests/support/CloudTest.h"
 
+#include <chrono>
+#include <thread>
+
 using nlohmann::json;
 using platform::AuthError;
 using platform::AuthResult;
@@ -306,6 +309,38 @@ TEST(PasswordHashTest, HashesAreSaltedAndVerifyInConstantForm) {
     // PBKDF2-HMAC-SHA256, RFC 7914 section 11 vector ("passwd", "salt", 1 iteration), first 32 bytes.
     std::string known = "pbkdf2-sha256$1$c2FsdA==$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw=";
     EXPECT_TRUE(platform::PasswordHash::Verify("passwd", known));
+}
+
+} // namespace
+
+namespace {
+
+// The app hashes on a worker thread; the frame loop only polls for the result.
+class AuthServiceOnWorker : public mirel::test::CloudTest {
+protected:
+    platform::EmbeddedOptions CloudOptions() const override {
+        auto o = CloudTest::CloudOptions();
+        o.hashing = platform::PasswordHashing::Worker;
+        return o;
+    }
+};
+
+TEST_F(AuthServiceOnWorker, HashingOnAWorkerThreadCompletesOnTheMainThread) {
+    std::optional<AuthResult> got;
+    auto mainThread = std::this_thread::get_id();
+    auth()->CreateUserWithEmailAndPassword("ana@example.com", "segredo123", [&](const AuthResult& r) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        got = r;
+    });
+    // Frames until the worker is done; bounded in real time, never sleeping.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!got && std::chrono::steady_clock::now() < deadline) {
+        engine::Engine::Tick(1.0f / 60);
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->isSuccess) << got->error;
+    EXPECT_EQ(auth()->CurrentUser()->email, "ana@example.com");
 }
 
 } // namespace

@@ -240,3 +240,42 @@ TEST_F(CloudDbClient, ReferencesOnAClosedDatabaseReportItAsClosed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CloudDbClient, WithPersistenceTheCacheAndUnsentWritesOutliveARestart) {
+    db()->SetPersistenceEnabled(true);
+    SetNow("kept", {{"a", 1}});
+    cloud().SetLink(platform::LinkState::Down);
+    db()->SetValue("queued", 7, {});
+    db()->SetValue("kept/b", platform::ICloudDatabase::Increment(2), {});
+    Frames(2);
+    Restart(); // the app quits with two writes never sent
+    db()->SetPersistenceEnabled(true);
+    cloud().SetLink(platform::LinkState::Down);
+    auto cached = GetNow("kept");
+    ASSERT_TRUE(cached.isSuccess) << cached.error;
+    EXPECT_EQ(cached.value, json({{"a", 1}, {"b", 2}}));
+    EXPECT_EQ(cloud().ServerGet("queued"), json());
+    cloud().SetLink(platform::LinkState::Up);
+    RunFor(0.5);
+    EXPECT_EQ(cloud().ServerGet("queued"), 7);
+    EXPECT_EQ(cloud().ServerGet("kept/b"), 2);
+
+    // Turning it off forgets the device cache.
+    db()->SetPersistenceEnabled(false);
+    Restart();
+    cloud().SetLink(platform::LinkState::Down);
+    EXPECT_FALSE(GetNow("kept").isSuccess);
+}
+
+TEST_F(CloudDbClient, WithoutPersistenceUnsentWritesAreLostWithTheApp) {
+    cloud().SetLink(platform::LinkState::Down);
+    db()->SetValue("queued", 7, {});
+    Frames(2);
+    Restart();
+    RunFor(0.5);
+    EXPECT_EQ(cloud().ServerGet("queued"), json());
+}
+
+} // namespace
