@@ -1,41 +1,18 @@
 #include "src/localization/LanguageSettingsScriptable.h"
 
 #include "engine/Log.h"
-#include "engine/Reset.h"
-#include "engine/Resources.h"
+#include "src/core/Singleton.h"
 
 #include <memory>
 
 namespace Kovalto::LocalizeLanguage {
-namespace {
-
-std::unique_ptr<LanguageSettingsScriptable>& Cache() {
-    static std::unique_ptr<LanguageSettingsScriptable> cache;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            Cache().reset();
-            registered = false;
-        });
-    }
-    return cache;
-}
-
-} // namespace
 
 LanguageSettingsScriptable& LanguageSettingsScriptable::Instance() {
-    auto& cache = Cache();
-    if (!cache) {
-        auto j = engine::Resources::LoadJson(kAssetPath);
-        if (!j) engine::Log::Warning(std::string("Settings asset not found: ") + kAssetPath);
-        cache = std::make_unique<LanguageSettingsScriptable>(j ? FromJson(*j) : LanguageSettingsScriptable{});
-    }
-    return *cache;
+    return Singleton::PathLoadedAsset<LanguageSettingsScriptable>::Instance();
 }
 
 void LanguageSettingsScriptable::SetInstance(LanguageSettingsScriptable value) {
-    Cache() = std::make_unique<LanguageSettingsScriptable>(std::move(value));
+    Singleton::PathLoadedAsset<LanguageSettingsScriptable>::SetInstance(std::move(value));
 }
 
 ListLanguageData* LanguageSettingsScriptable::GetListLanguage(const std::string& tag) {
@@ -44,7 +21,8 @@ ListLanguageData* LanguageSettingsScriptable::GetListLanguage(const std::string&
     return it == dict.end() ? nullptr : &it->second;
 }
 
-void LanguageSettingsScriptable::AddListLanguage(const std::string& tag, std::optional<LanguageData> languageData) {
+void LanguageSettingsScriptable::AddListLanguage(const std::string& tag,
+                                                 std::optional<LanguageData> languageData) {
     auto& list = DictionaryLanguages()[tag];
     if (languageData) list.languageList.push_back(std::move(*languageData));
 }
@@ -92,7 +70,8 @@ LanguageSettingsScriptable LanguageSettingsScriptable::FromJson(const nlohmann::
     if (j.contains("testLanguage")) s.testLanguage = j["testLanguage"].get<SystemLanguage>();
     s.showStringIDCode = j.value("showStringIDCode", false);
     if (j.contains("defaultLanguage")) s.defaultLanguage = j["defaultLanguage"].get<SystemLanguage>();
-    if (j.contains("dictionaryLanguages")) s.dictionaryLanguages = j["dictionaryLanguages"].get<DictionaryLanguage>();
+    if (j.contains("dictionaryLanguages"))
+        s.dictionaryLanguages = j["dictionaryLanguages"].get<DictionaryLanguage>();
     if (j.contains("tags")) s.tags = j["tags"].get<std::vector<std::string>>();
     return s;
 }

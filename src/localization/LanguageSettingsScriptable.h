@@ -14,6 +14,7 @@ namespace Kovalto::LocalizeLanguage {
 class LanguageSettingsScriptable {
 public:
     static constexpr const char* kAssetPath = "Data/Language Settings";
+    static constexpr const char* kPath = kAssetPath;
     static constexpr const char* kAssetType = "LanguageSettingsScriptable";
 
     bool testMode = false;

@@ -9,6 +9,7 @@ namespace Kovalto {
 class ScriptableTag {
 public:
     static constexpr const char* tagDataPath = "Data/TagData";
+    static constexpr const char* kPath = tagDataPath;
     static constexpr const char* kAssetType = "ScriptableTag";
 
     std::vector<std::string> tags;
