@@ -17,6 +17,8 @@
 
 #include <date/tz.h>
 
+#include <algorithm>
+
 namespace Kovalto::DataBase {
 
 namespace {
@@ -90,6 +92,8 @@ std::string CloudDB::TypeConverter(const std::string& type_gain) {
 std::string CloudDB::ReportDayKey(int64_t daysSinceEpoch) { return std::to_string(daysSinceEpoch * kDayMs); }
 
 int64_t CloudDB::LocalDayOf(int64_t utcMilliseconds) {
+    // Dates come from the database: keep them within the calendar's years 1 to 9999.
+    utcMilliseconds = std::clamp<int64_t>(utcMilliseconds, -62135596800000, 253402300799999);
     date::sys_time<std::chrono::milliseconds> instant{std::chrono::milliseconds(utcMilliseconds)};
     auto local = engine::WallClock::Zone()->to_local(instant);
     return date::floor<date::days>(local).time_since_epoch().count();

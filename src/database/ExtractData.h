@@ -14,6 +14,9 @@ public:
     explicit ExtractData(int points) : ExtractData(points, "") {}
     ExtractData(int points, std::string desc)
         : point_received(points), date(platform::ICloudDatabase::ServerTimestamp()), desc(std::move(desc)) {}
+    // An entry as read back, with the date it holds.
+    ExtractData(int points, std::string desc, nlohmann::json date)
+        : point_received(points), date(std::move(date)), desc(std::move(desc)) {}
 
     int point_received = 0;
     nlohmann::json date;

@@ -1,4 +1,3 @@
 #pragma once
-// The encrypted holder of the points ledger.
+// The encrypted holder of the points ledger (its specialization lives with the ledger).
 #include "src/database/ExtractPoints.h"
-#include "src/storage/EncryptObject.h"

@@ -12,9 +12,6 @@
 #include <optional>
 #include <string>
 
-template <class T>
-class EncryptObject;
-
 namespace Kovalto::DataBase {
 
 class Player {

@@ -163,3 +163,36 @@ TEST_F(RecordsTest, ReportDaysAreThePhonesLocalCalendarDays) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace Kovalto::DataBase;
+
+TEST(LedgerJsonTest, TheLedgerTextReadsBackWhateverItHolds) {
+    ExtractPoints ledger;
+    ledger.data_extract.emplace("level_1", ExtractData(1, "")); // placeholder date, not yet stamped
+    ledger.data_extract.emplace("pix_transfer_9f", ExtractData(-300, "Transferência Pix", int64_t(1767225600000)));
+    ledger.data_extract.emplace("odd \"key\"\\\n\x01", ExtractData(7, "tab\there \"quoted\"", nullptr));
+    std::string text = LedgerJson::Write(ledger);
+    // Ordinary JSON with the general serializer's members...
+    auto tree = nlohmann::json::parse(text);
+    EXPECT_EQ(tree["data_extract"]["pix_transfer_9f"],
+              (nlohmann::json{{"point_received", -300}, {"date", 1767225600000}, {"desc", "Transferência Pix"}}));
+    EXPECT_EQ(tree.get<ExtractPoints>().data_extract.size(), 3u);
+    // ...read back whole, by the fast path and by the general one alike.
+    for (const std::string& t : {text, tree.dump(2)}) {
+        ExtractPoints back = LedgerJson::Read(t);
+        ASSERT_EQ(back.data_extract.size(), 3u);
+        EXPECT_EQ(back.GetSumPointsExtract(), -292);
+        EXPECT_EQ(back.data_extract.at("level_1").date, platform::ICloudDatabase::ServerTimestamp());
+        EXPECT_EQ(back.data_extract.at("odd \"key\"\\\n\x01").desc, "tab\there \"quoted\"");
+        EXPECT_TRUE(back.data_extract.at("odd \"key\"\\\n\x01").date.is_null());
+        EXPECT_EQ(back.data_extract.at("pix_transfer_9f").date, 1767225600000);
+    }
+    EXPECT_TRUE(LedgerJson::Read(R"({"data_extract":null})").data_extract.empty());
+    EXPECT_TRUE(LedgerJson::Read("{}").data_extract.empty());
+    EXPECT_THROW(LedgerJson::Read(R"({"data_extract":{"a":{"point_received":"x"}}})"), nlohmann::json::exception);
+    EXPECT_THROW(LedgerJson::Read("{"), nlohmann::json::exception);
+}
+
+} // namespace
