@@ -25,7 +25,8 @@ GameObject* BuildShop(GameObject* parent) {
     list->AddComponent<LayoutGroup>();
     for (int i = 0; i < 12; ++i) {
         auto* row = GameObject::Create("Row" + std::to_string(i), list);
-        GameObject::Create("Label", row)->AddComponent<Text>("Pix de R$ " + std::to_string(5 * (i + 1)) + ",00");
+        GameObject::Create("Label", row)
+            ->AddComponent<Text>("Pix de R$ " + std::to_string(5 * (i + 1)) + ",00");
         GameObject::Create("Price", row)->AddComponent<Text>(std::to_string(500 * (i + 1)) + " pontos");
         auto* buy = GameObject::Create("Buy", row);
         buy->AddComponent<Button>()->interactable = i < 3;
@@ -42,11 +43,13 @@ void TypicalScreen() {
     Engine::Reset();
     Kovalto::Content::RegisterTemplates();
     Kovalto::UI::WindowTemplates::Register("ShopWindow", BuildShop);
-    for (int i = 0; i < 20; ++i) GameObject::Create("Hud" + std::to_string(i))->AddComponent<Text>("Nível " + std::to_string(i));
+    for (int i = 0; i < 20; ++i)
+        GameObject::Create("Hud" + std::to_string(i))->AddComponent<Text>("Nível " + std::to_string(i));
     auto* shop = Kovalto::UI::WindowTemplates::Get("ShopWindow")->GetComponent<Kovalto::Manager::Window>();
     Kovalto::Manager::WindowManager::SetWindow(shop, false, false);
     using namespace Kovalto::Manager::Popup;
-    PopupManager::Show(PopupStyle("Confirma a troca?", "Atenção!", {ButtonStyle("Sim", nullptr), ButtonStyle("Não", nullptr)}));
+    PopupManager::Show(PopupStyle("Confirma a troca?", "Atenção!",
+                                  {ButtonStyle("Sim", nullptr), ButtonStyle("Não", nullptr)}));
     Kovalto::Loading::ShowLoading();
     Engine::RunFrames(2);
 }
@@ -70,7 +73,8 @@ BENCHMARK(BM_ScreenDumpOfATypicalScreen);
 
 static void BM_FindButtonOnATypicalScreen(benchmark::State& state) {
     TypicalScreen();
-    for (auto _ : state) benchmark::DoNotOptimize(ScreenDump::FindButtons("Fechar"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScreenDump::FindButtons("Fechar"));
     Engine::Reset();
 }
 BENCHMARK(BM_FindButtonOnATypicalScreen);

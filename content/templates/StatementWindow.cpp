@@ -15,7 +15,9 @@ namespace {
 using engine::GameObject;
 namespace Ids = StringIds::API;
 
-std::string T(int id) { return LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), id).GetString(); }
+std::string T(int id) {
+    return LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), id).GetString();
+}
 
 engine::Text* AddText(const std::string& name, GameObject* parent, const std::string& text) {
     return GameObject::Create(name, parent)->AddComponent<engine::Text>(text);
@@ -39,7 +41,8 @@ GameObject* BuildStatementWindow(GameObject* parent) {
     table->content = content;
     auto* templ = GameObject::Create("RowTemplate", content);
     auto* row = templ->AddComponent<Row>();
-    for (const char* column : {"Date", "Description", "Points"}) row->texts.push_back(AddText(column, templ, ""));
+    for (const char* column : {"Date", "Description", "Points"})
+        row->texts.push_back(AddText(column, templ, ""));
     table->templateRows.push_back(row);
     templ->SetActive(false);
 

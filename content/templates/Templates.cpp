@@ -20,7 +20,8 @@ engine::GameObject* Node(const std::string& name, engine::GameObject* parent, en
     return go;
 }
 
-engine::Text* Label(const std::string& name, engine::GameObject* parent, const std::string& text, float fontSize) {
+engine::Text* Label(const std::string& name, engine::GameObject* parent, const std::string& text,
+                    float fontSize) {
     auto* t = Node(name, parent, {800, 80})->AddComponent<engine::Text>(text);
     t->fontSize = fontSize;
     return t;

@@ -36,8 +36,7 @@ public:
     const std::vector<std::string>& playedStates() const { return _played; }
 
 private:
-    template <class T>
-    T Get(const std::string& name, T fallback) const {
+    template <class T> T Get(const std::string& name, T fallback) const {
         auto it = _params.find(name);
         if (it == _params.end()) return fallback;
         if (auto* v = std::get_if<T>(&it->second)) return *v;

@@ -23,7 +23,8 @@ public:
     Event<int> onValueChanged;
 
     void AddOptions(const std::vector<std::string>& texts) {
-        for (auto& t : texts) options.push_back({t, nullptr});
+        for (auto& t : texts)
+            options.push_back({t, nullptr});
     }
     void ClearOptions() {
         options.clear();
@@ -38,8 +39,9 @@ public:
     }
     void SetValueWithoutNotify(int v) { value = Clamp(v); }
     std::string CaptionText() const {
-        return value >= 0 && value < static_cast<int>(options.size()) ? options[static_cast<size_t>(value)].text
-                                                                      : std::string();
+        return value >= 0 && value < static_cast<int>(options.size())
+                   ? options[static_cast<size_t>(value)].text
+                   : std::string();
     }
 
 private:

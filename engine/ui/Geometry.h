@@ -53,8 +53,12 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
-inline float Clamp01(float v) { return v < 0 ? 0.f : (v > 1 ? 1.f : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp01(float v) {
+    return v < 0 ? 0.f : (v > 1 ? 1.f : v);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);

@@ -15,21 +15,27 @@ size_t SequenceLength(unsigned char lead) {
 
 bool Allowed(ContentType type, const std::string& sofar, const std::string& ch) {
     if (ch == "\n" || ch == "\r") return false; // single-line boxes
-    if (ch.size() > 1) return type != ContentType::IntegerNumber && type != ContentType::DecimalNumber &&
-                              type != ContentType::Pin && type != ContentType::Alphanumeric &&
-                              type != ContentType::EmailAddress;
+    if (ch.size() > 1)
+        return type != ContentType::IntegerNumber && type != ContentType::DecimalNumber &&
+               type != ContentType::Pin && type != ContentType::Alphanumeric &&
+               type != ContentType::EmailAddress;
     char c = ch[0];
     bool digit = c >= '0' && c <= '9';
     bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     switch (type) {
-    case ContentType::IntegerNumber: return digit || (c == '-' && sofar.empty());
+    case ContentType::IntegerNumber:
+        return digit || (c == '-' && sofar.empty());
     case ContentType::DecimalNumber:
-        return digit || (c == '-' && sofar.empty()) || ((c == '.' || c == ',') && sofar.find_first_of(".,") == std::string::npos);
-    case ContentType::Pin: return digit;
-    case ContentType::Alphanumeric: return digit || letter;
+        return digit || (c == '-' && sofar.empty()) ||
+               ((c == '.' || c == ',') && sofar.find_first_of(".,") == std::string::npos);
+    case ContentType::Pin:
+        return digit;
+    case ContentType::Alphanumeric:
+        return digit || letter;
     case ContentType::EmailAddress:
         return digit || letter || std::string("!#$%&'*+-/=?^_`{|}~.@").find(c) != std::string::npos;
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -55,7 +61,9 @@ bool InputField::IsInteractable() const {
     return interactable && !readOnly && CanvasGroup::GroupsAllowInteraction(gameObject());
 }
 
-void InputField::SetTextWithoutNotify(const std::string& value) { text = Filter(value); }
+void InputField::SetTextWithoutNotify(const std::string& value) {
+    text = Filter(value);
+}
 
 bool InputField::SetText(const std::string& value) {
     if (!IsInteractable()) return false;

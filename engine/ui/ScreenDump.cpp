@@ -13,8 +13,8 @@
 #include "engine/ui/Toggle.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -38,14 +38,17 @@ std::string OneLine(const std::string& s) {
     std::string out;
     for (char c : s) {
         if (c == '\r') continue;
-        if (c == '\n') out += " / ";
-        else out += c;
+        if (c == '\n')
+            out += " / ";
+        else
+            out += c;
     }
     return out;
 }
 
 std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -56,9 +59,13 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool SameText(const std::string& a, const std::string& b) { return Lower(Trim(a)) == Lower(Trim(b)); }
+bool SameText(const std::string& a, const std::string& b) {
+    return Lower(Trim(a)) == Lower(Trim(b));
+}
 
-bool Shows(const Component* c) { return c && c->enabled; }
+bool Shows(const Component* c) {
+    return c && c->enabled;
+}
 
 // Texts of the subtree, for labels of compound widgets.
 std::string LabelOf(const GameObject* o, float alpha) {
@@ -116,7 +123,8 @@ private:
             consumesChildren = visible = true;
         } else if (auto* f = o->GetComponent<InputField>(); Shows(f)) {
             std::string shown = f->Shown();
-            std::string line = "input " + o->name + ": " + (f->text.empty() ? "(" + OneLine(shown) + ")" : "\"" + OneLine(shown) + "\"");
+            std::string line = "input " + o->name + ": " +
+                               (f->text.empty() ? "(" + OneLine(shown) + ")" : "\"" + OneLine(shown) + "\"");
             if (!f->IsInteractable()) line += " (read-only)";
             s.lines.push_back(line);
             s.inputs.push_back(f);
@@ -146,17 +154,20 @@ private:
         if (visible) s.objects.push_back(o);
         if (consumesChildren) return;
         // Children may add sections; copy the list since the walk only reads.
-        for (auto& child : o->children()) Walk(child.get(), section, alpha);
+        for (auto& child : o->children())
+            Walk(child.get(), section, alpha);
     }
 };
 
 std::vector<Section> Sections() {
     Walker w;
     for (Scene* scene : SceneManager::LoadedScenes())
-        for (auto& root : scene->roots()) w.Root(root.get());
+        for (auto& root : scene->roots())
+            w.Root(root.get());
     auto sections = std::move(w.sections);
-    sections.erase(std::remove_if(sections.begin(), sections.end(), [](const Section& s) { return s.lines.empty(); }),
-                   sections.end());
+    sections.erase(
+        std::remove_if(sections.begin(), sections.end(), [](const Section& s) { return s.lines.empty(); }),
+        sections.end());
     std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) {
         if (a.canvas != b.canvas) return a.canvas; // objects under no canvas come last
         if (a.order != b.order) return a.order > b.order;
@@ -184,7 +195,8 @@ std::string ScreenDump::Render() {
     std::string out;
     for (auto& s : Sections()) {
         out += s.canvas ? "== " + s.title + " ==\n" : "== (scene) ==\n";
-        for (auto& line : s.lines) out += "  " + line + "\n";
+        for (auto& line : s.lines)
+            out += "  " + line + "\n";
     }
     return out;
 }
@@ -200,14 +212,16 @@ std::vector<Button*> ScreenDump::FindButtons(const std::string& text) {
 InputField* ScreenDump::FindInputField(const std::string& nameOrPlaceholder) {
     for (auto& s : Sections())
         for (InputField* f : s.inputs)
-            if (SameText(f->gameObject()->name, nameOrPlaceholder) || SameText(f->placeholderText, nameOrPlaceholder))
+            if (SameText(f->gameObject()->name, nameOrPlaceholder) ||
+                SameText(f->placeholderText, nameOrPlaceholder))
                 return f;
     return nullptr;
 }
 
 std::vector<GameObject*> ScreenDump::VisibleObjects() {
     std::vector<GameObject*> out;
-    for (auto& s : Sections()) out.insert(out.end(), s.objects.begin(), s.objects.end());
+    for (auto& s : Sections())
+        out.insert(out.end(), s.objects.begin(), s.objects.end());
     return out;
 }
 

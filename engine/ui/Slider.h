@@ -24,7 +24,9 @@ public:
         onValueChanged.Invoke(value);
     }
     void SetValueWithoutNotify(float v) { value = Clamp(v); }
-    float normalizedValue() const { return maxValue == minValue ? 0.f : (value - minValue) / (maxValue - minValue); }
+    float normalizedValue() const {
+        return maxValue == minValue ? 0.f : (value - minValue) / (maxValue - minValue);
+    }
 
 private:
     float Clamp(float v) const {

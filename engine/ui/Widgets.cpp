@@ -12,10 +12,13 @@
 namespace engine {
 
 bool Text::IsVisible() const {
-    return isActiveAndEnabled() && !text.empty() && color.a > 0 && CanvasGroup::EffectiveAlpha(gameObject()) > 0;
+    return isActiveAndEnabled() && !text.empty() && color.a > 0 &&
+           CanvasGroup::EffectiveAlpha(gameObject()) > 0;
 }
 
-bool Button::IsInteractable() const { return interactable && CanvasGroup::GroupsAllowInteraction(gameObject()); }
+bool Button::IsInteractable() const {
+    return interactable && CanvasGroup::GroupsAllowInteraction(gameObject());
+}
 
 bool Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return false;
@@ -35,7 +38,8 @@ std::string Button::Label() const {
 }
 
 bool Toggle::Press() {
-    if (!isActiveAndEnabled() || !interactable || !CanvasGroup::GroupsAllowInteraction(gameObject())) return false;
+    if (!isActiveAndEnabled() || !interactable || !CanvasGroup::GroupsAllowInteraction(gameObject()))
+        return false;
     SetIsOn(!isOn);
     return true;
 }

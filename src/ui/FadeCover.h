@@ -13,7 +13,8 @@ public:
     std::string Describe() const override {
         auto* image = GetComponent<engine::Image>();
         if (!image || !image->enabled || image->color.a <= 0) return {};
-        return "fade cover " + std::to_string(static_cast<int>(std::lround(image->color.a * 100))) + "% opaque";
+        return "fade cover " + std::to_string(static_cast<int>(std::lround(image->color.a * 100))) +
+               "% opaque";
     }
 };
 

@@ -31,7 +31,11 @@ engine::RoutineHandle Fader::Fade(float duration, std::function<void()> cb, bool
 engine::RoutineHandle Fader::Fade(float in, float out, std::function<void()> cb, bool ignoreTimeScale) {
     return fader().Fade(in, out, std::move(cb), ignoreTimeScale);
 }
-engine::RoutineHandle Fader::FadeIn(float duration, bool ignoreTimeScale) { return fader().FadeIn(duration, ignoreTimeScale); }
-engine::RoutineHandle Fader::FadeOut(float duration, bool ignoreTimeScale) { return fader().FadeOut(duration, ignoreTimeScale); }
+engine::RoutineHandle Fader::FadeIn(float duration, bool ignoreTimeScale) {
+    return fader().FadeIn(duration, ignoreTimeScale);
+}
+engine::RoutineHandle Fader::FadeOut(float duration, bool ignoreTimeScale) {
+    return fader().FadeOut(duration, ignoreTimeScale);
+}
 
 } // namespace Kovalto::Fade

@@ -13,7 +13,8 @@ public:
 
     static engine::RoutineHandle Fade(float duration, std::function<void()> callbackCompleteFade,
                                       bool ignoreTimeScale = false);
-    static engine::RoutineHandle Fade(float durationIn, float durationOut, std::function<void()> callbackCompleteFade,
+    static engine::RoutineHandle Fade(float durationIn, float durationOut,
+                                      std::function<void()> callbackCompleteFade,
                                       bool ignoreTimeScale = false);
     static engine::RoutineHandle FadeIn(float duration, bool ignoreTimeScale = false);
     static engine::RoutineHandle FadeOut(float duration, bool ignoreTimeScale = false);

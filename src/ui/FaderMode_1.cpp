@@ -3,8 +3,8 @@
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "src/core/AsyncStaticCoroutine.h"
-#include "src/ui/FadeCover.h"
 #include "src/ui/FadeCallback.h"
+#include "src/ui/FadeCover.h"
 #include "src/ui/OverlayCanvas.h"
 
 namespace Kovalto::Fade {
@@ -13,8 +13,10 @@ namespace {
 using Async = Core::Async::AsyncStaticCoroutine;
 
 engine::Routine Step(bool ignoreTimeScale) {
-    if (ignoreTimeScale) co_await engine::WaitForSecondsRealtime(0.01);
-    else co_await engine::WaitForSeconds(0.01);
+    if (ignoreTimeScale)
+        co_await engine::WaitForSecondsRealtime(0.01);
+    else
+        co_await engine::WaitForSeconds(0.01);
 }
 
 engine::Routine FadeRoutine(engine::Ref<engine::Image> image, float duration, bool ignoreTimeScale, bool in) {
@@ -45,7 +47,9 @@ engine::Routine InOutRoutine(engine::Ref<engine::Image> image, float durationIn,
 
 } // namespace
 
-FaderMode_1::FaderMode_1() { image(); }
+FaderMode_1::FaderMode_1() {
+    image();
+}
 
 engine::Image* FaderMode_1::image() {
     if (_image) return _image.get();
@@ -64,21 +68,25 @@ engine::Image* FaderMode_1::image() {
 }
 
 engine::RoutineHandle FaderMode_1::FadeIn(float duration, bool ignoreTimeScale) {
-    return Async::StartAsyncCoroutine(FadeRoutine(engine::Ref<engine::Image>(image()), duration, ignoreTimeScale, true));
+    return Async::StartAsyncCoroutine(
+        FadeRoutine(engine::Ref<engine::Image>(image()), duration, ignoreTimeScale, true));
 }
 
 engine::RoutineHandle FaderMode_1::FadeOut(float duration, bool ignoreTimeScale) {
-    return Async::StartAsyncCoroutine(FadeRoutine(engine::Ref<engine::Image>(image()), duration, ignoreTimeScale, false));
+    return Async::StartAsyncCoroutine(
+        FadeRoutine(engine::Ref<engine::Image>(image()), duration, ignoreTimeScale, false));
 }
 
-engine::RoutineHandle FaderMode_1::Fade(float duration, std::function<void()> callbackCompleteFade, bool ignoreTimeScale) {
+engine::RoutineHandle FaderMode_1::Fade(float duration, std::function<void()> callbackCompleteFade,
+                                        bool ignoreTimeScale) {
     return Fade(duration, duration, std::move(callbackCompleteFade), ignoreTimeScale);
 }
 
-engine::RoutineHandle FaderMode_1::Fade(float durationIn, float durationOut, std::function<void()> callbackCompleteFade,
-                                        bool ignoreTimeScale) {
-    return Async::StartAsyncCoroutine(InOutRoutine(engine::Ref<engine::Image>(image()), durationIn, durationOut,
-                                                   ignoreTimeScale, std::move(callbackCompleteFade)));
+engine::RoutineHandle FaderMode_1::Fade(float durationIn, float durationOut,
+                                        std::function<void()> callbackCompleteFade, bool ignoreTimeScale) {
+    return Async::StartAsyncCoroutine(InOutRoutine(engine::Ref<engine::Image>(image()), durationIn,
+                                                   durationOut, ignoreTimeScale,
+                                                   std::move(callbackCompleteFade)));
 }
 
 } // namespace Kovalto::Fade

@@ -12,7 +12,8 @@ public:
     FaderMode_1();
     engine::RoutineHandle Fade(float duration, std::function<void()> callbackCompleteFade,
                                bool ignoreTimeScale = false) override;
-    engine::RoutineHandle Fade(float durationIn, float durationOut, std::function<void()> callbackCompleteFade,
+    engine::RoutineHandle Fade(float durationIn, float durationOut,
+                               std::function<void()> callbackCompleteFade,
                                bool ignoreTimeScale = false) override;
     engine::RoutineHandle FadeIn(float duration, bool ignoreTimeScale = false) override;
     engine::RoutineHandle FadeOut(float duration, bool ignoreTimeScale = false) override;

@@ -31,7 +31,8 @@ bool Initialize() {
     return true;
 }
 
-engine::Routine Animate(engine::Ref<engine::Image> image, float target, float duration, bool ignoreTimeScale) {
+engine::Routine Animate(engine::Ref<engine::Image> image, float target, float duration,
+                        bool ignoreTimeScale) {
     if (!image) co_return;
     float from = image->color.a;
     float t = 0;
@@ -48,8 +49,10 @@ engine::Routine CrossFadeRoutine(float alpha, float duration, bool ignoreTimeSca
     engine::Ref<engine::Image> image = Cover();
     if (!image) co_return;
     image->raycastTarget = true;
-    if (duration <= 0) image->color.a = alpha;
-    else Async::StartAsyncCoroutine(Animate(image, alpha, duration, ignoreTimeScale));
+    if (duration <= 0)
+        image->color.a = alpha;
+    else
+        Async::StartAsyncCoroutine(Animate(image, alpha, duration, ignoreTimeScale));
     co_await engine::WaitForSeconds(duration);
     if (image) image->raycastTarget = false;
 }
@@ -63,14 +66,22 @@ engine::Routine InOut(float in, float out, bool ignoreTimeScale, std::function<v
 
 } // namespace
 
-bool FaderMode_2::isInicialized() { return static_cast<bool>(Cover()); }
-engine::Image* FaderMode_2::image() { return Cover().get(); }
+bool FaderMode_2::isInicialized() {
+    return static_cast<bool>(Cover());
+}
+engine::Image* FaderMode_2::image() {
+    return Cover().get();
+}
 
 engine::RoutineHandle FaderMode_2::CrossFade(float alpha, float duration, bool ignoreTimeScale) {
     return Async::StartAsyncCoroutine(CrossFadeRoutine(alpha, duration, ignoreTimeScale));
 }
-engine::RoutineHandle FaderMode_2::FadeIn(float duration, bool ignoreTimeScale) { return CrossFade(1, duration, ignoreTimeScale); }
-engine::RoutineHandle FaderMode_2::FadeOut(float duration, bool ignoreTimeScale) { return CrossFade(0, duration, ignoreTimeScale); }
+engine::RoutineHandle FaderMode_2::FadeIn(float duration, bool ignoreTimeScale) {
+    return CrossFade(1, duration, ignoreTimeScale);
+}
+engine::RoutineHandle FaderMode_2::FadeOut(float duration, bool ignoreTimeScale) {
+    return CrossFade(0, duration, ignoreTimeScale);
+}
 engine::RoutineHandle FaderMode_2::Fade(float duration, std::function<void()> cb, bool ignoreTimeScale) {
     return Fade(duration, duration, std::move(cb), ignoreTimeScale);
 }

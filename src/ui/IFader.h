@@ -12,7 +12,8 @@ public:
     virtual ~IFader() = default;
     virtual engine::RoutineHandle Fade(float duration, std::function<void()> callbackCompleteFade,
                                        bool ignoreTimeScale = false) = 0;
-    virtual engine::RoutineHandle Fade(float durationIn, float durationOut, std::function<void()> callbackCompleteFade,
+    virtual engine::RoutineHandle Fade(float durationIn, float durationOut,
+                                       std::function<void()> callbackCompleteFade,
                                        bool ignoreTimeScale = false) = 0;
     virtual engine::RoutineHandle FadeIn(float duration, bool ignoreTimeScale = false) = 0;
     virtual engine::RoutineHandle FadeOut(float duration, bool ignoreTimeScale = false) = 0;

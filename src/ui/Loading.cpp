@@ -50,7 +50,8 @@ engine::GameObject* Loading::canvas() {
 engine::GameObject* Loading::loadingPrefab() {
     engine::GameObject* prefab = UI::WindowTemplates::Get(pathLoading);
     if (!prefab || !prefab->GetComponent<LoadingComponent>())
-        throw std::runtime_error("The loading template \"Loading\" does not exist or has no LoadingComponent.");
+        throw std::runtime_error(
+            "The loading template \"Loading\" does not exist or has no LoadingComponent.");
     return prefab;
 }
 
@@ -64,7 +65,9 @@ LoadingComponent* Loading::loading() {
     return s.loading.get();
 }
 
-Overlays& Loading::loadingObjects() { return S().overlays; }
+Overlays& Loading::loadingObjects() {
+    return S().overlays;
+}
 
 void Loading::ShowLoading() {
     LoadingComponent* l = loading();
@@ -83,7 +86,9 @@ bool Loading::isShowing() {
     return s.loading && s.loading->gameObject()->activeSelf();
 }
 
-void Loading::SetLoadingText(const std::string& text) { loading()->SetText(text); }
+void Loading::SetLoadingText(const std::string& text) {
+    loading()->SetText(text);
+}
 
 void Loading::ShowLoading(engine::RectTransform* panel) {
     if (!panel) return;

@@ -19,7 +19,8 @@ public:
     static engine::GameObject* loadingPrefab();
     // The full-screen instance (hidden while not loading).
     static LoadingComponent* loading();
-    static std::vector<std::pair<engine::Ref<engine::RectTransform>, engine::Ref<engine::GameObject>>>& loadingObjects();
+    static std::vector<std::pair<engine::Ref<engine::RectTransform>, engine::Ref<engine::GameObject>>>&
+    loadingObjects();
 
     static void ShowLoading();
     static void CloseLoading();

@@ -14,4 +14,6 @@ void LoadingBar::SetPercent(float percent) {
     Kovalto::UI::ShowPercent(_currentPercent, bar.get(), percentText.get(), percentMode);
 }
 
-void LoadingBar::Close() { gameObject()->SetActive(false); }
+void LoadingBar::Close() {
+    gameObject()->SetActive(false);
+}

@@ -11,19 +11,21 @@ using Manager::Popup::PopupStyle;
 
 void MirelGUIStyle::ShowPopupError(const std::string& popupName) {
     Tag::LocalizeTag api("API");
-    PopupStyle style(LocalizeLanguage::StringID(api, 59).GetString(), LocalizeLanguage::StringID(api, 60).GetString(),
+    PopupStyle style(LocalizeLanguage::StringID(api, 59).GetString(),
+                     LocalizeLanguage::StringID(api, 60).GetString(),
                      {ButtonStyle(LocalizeLanguage::StringID(api, 5), [] { PopupManager::Close(); })});
     PopupManager::Show(style, popupName);
 }
 
 void MirelGUIStyle::ShowPopupAnonymous(const std::string& popupName, const Tag::LocalizeTag& tag) {
-    PopupStyle style("Essa funcionalidade estará disponível apenas após seu cadastro ou login.\n\nDeseja se conectar agora?",
-                     "Atenção!",
-                     {ButtonStyle("Mais Tarde", [] { PopupManager::Close(); }),
-                      ButtonStyle("Conectar-se", [tag] {
-                          Manager::WindowManager::SetWindow(tag, "MenuPainelLogin", true, false);
-                          PopupManager::Close();
-                      })});
+    PopupStyle style(
+        "Essa funcionalidade estará disponível apenas após seu cadastro ou login.\n\nDeseja se conectar "
+        "agora?",
+        "Atenção!",
+        {ButtonStyle("Mais Tarde", [] { PopupManager::Close(); }), ButtonStyle("Conectar-se", [tag] {
+             Manager::WindowManager::SetWindow(tag, "MenuPainelLogin", true, false);
+             PopupManager::Close();
+         })});
     PopupManager::Show(style, popupName);
 }
 

@@ -10,7 +10,8 @@ class MirelGUIStyle {
 public:
     // An empty name uses the default popup.
     static void ShowPopupError(const std::string& popupName = "");
-    static void ShowPopupAnonymous(const std::string& popupName = "", const Tag::LocalizeTag& tag = Tag::LocalizeTag("API"));
+    static void ShowPopupAnonymous(const std::string& popupName = "",
+                                   const Tag::LocalizeTag& tag = Tag::LocalizeTag("API"));
 };
 
 } // namespace Kovalto

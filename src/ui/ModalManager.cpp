@@ -38,7 +38,8 @@ void ModalManager::RemapRefs(const engine::RefRemapper& map) {
     DropCopied(map, previousButton, _previousListener);
     map(headerText);
     map(currentModalPainel);
-    for (auto& group : painelsTypes) map.All(group.modalPainels);
+    for (auto& group : painelsTypes)
+        map.All(group.modalPainels);
     map.All(painels);
 }
 
@@ -50,7 +51,9 @@ void ModalManager::OnEnable() {
     SetPainel(currentPainelIndex);
 }
 
-void ModalManager::OnDisable() { CloseAllPainels(); }
+void ModalManager::OnDisable() {
+    CloseAllPainels();
+}
 
 void ModalManager::CloseAllPainels() {
     for (auto& p : painels)
@@ -63,7 +66,8 @@ void ModalManager::BuildPainels() {
     const auto current = CountrySystem::CountryManager::currentCountryCode();
     ModalPainel* last = nullptr;
     for (auto& group : painelsTypes) {
-        if (group.typePainelList == TypePainelList::SystemLanguage && group.countryCodeShow != current) continue;
+        if (group.typePainelList == TypePainelList::SystemLanguage && group.countryCodeShow != current)
+            continue;
         for (auto& ref : group.modalPainels) {
             ModalPainel* p = ref.get();
             if (!p || IndexOf(p) >= 0) continue;
@@ -116,17 +120,22 @@ void ModalManager::NextPainel() {
     if (currentModalPainel && currentModalPainel->nextPainel) SetPainel(currentModalPainel->nextPainel.get());
 }
 
-void ModalManager::PreviousPainel() { SetPainel(currentPainelIndex - 1); }
+void ModalManager::PreviousPainel() {
+    SetPainel(currentPainelIndex - 1);
+}
 
 ModalPainel* ModalManager::GetPanel(int index) const {
-    return index >= 0 && index < static_cast<int>(painels.size()) ? painels[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 && index < static_cast<int>(painels.size()) ? painels[static_cast<size_t>(index)].get()
+                                                                  : nullptr;
 }
 
 void ModalManager::SetHeaderText(const std::string& text) {
     if (headerText) headerText->text = text;
 }
 
-Window* ModalManager::window() const { return GetComponent<Window>(); }
+Window* ModalManager::window() const {
+    return GetComponent<Window>();
+}
 
 bool ModalManager::isActived() const {
     Window* w = window();
@@ -153,7 +162,11 @@ ModalManager* ModalManager::ShowModal(ModalPainel* modalPainel) {
     return ShowModal(IndexOf(modalPainel));
 }
 
-void ModalManager::CloseModal() { WindowManager::CloseWindow(window()); }
-void ModalManager::CompleteAppearOnce() { WindowManager::CloseWindow(window()); }
+void ModalManager::CloseModal() {
+    WindowManager::CloseWindow(window());
+}
+void ModalManager::CompleteAppearOnce() {
+    WindowManager::CloseWindow(window());
+}
 
 } // namespace Kovalto::Manager

@@ -25,7 +25,8 @@ public:
     struct PainelsType {
         std::vector<engine::Ref<ModalPainel>> modalPainels;
         TypePainelList typePainelList = TypePainelList::Local;
-        CountrySystem::CountryManager::Countries countryCodeShow = CountrySystem::CountryManager::Countries::BR;
+        CountrySystem::CountryManager::Countries countryCodeShow =
+            CountrySystem::CountryManager::Countries::BR;
     };
     using OnPainelChange = std::function<void(int painel)>;
 
@@ -64,7 +65,9 @@ public:
     void CloseModal();
     void CompleteAppearOnce();
 
-    int AddOnPainelChangeEvent(OnPainelChange listener) { return onPainelChangeEvent.AddListener(std::move(listener)); }
+    int AddOnPainelChangeEvent(OnPainelChange listener) {
+        return onPainelChangeEvent.AddListener(std::move(listener));
+    }
     void RemoveOnPainelChangeEvent(int id) { onPainelChangeEvent.RemoveListener(id); }
 
     void BuildPainels();

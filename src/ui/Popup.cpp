@@ -4,7 +4,9 @@
 
 namespace Kovalto::Manager::Popup {
 
-void Popup::Awake() { Prepare(); }
+void Popup::Awake() {
+    Prepare();
+}
 
 void Popup::Prepare() {
     if (_prepared) return;
@@ -26,7 +28,8 @@ void Popup::RemapRefs(const engine::RefRemapper& map) {
     map(buttonTemplate);
     engine::Button* before = closeButton.get();
     map(closeButton);
-    if (_closeListener && closeButton && closeButton.get() != before) closeButton->onClick.RemoveListener(_closeListener);
+    if (_closeListener && closeButton && closeButton.get() != before)
+        closeButton->onClick.RemoveListener(_closeListener);
     _closeListener = 0;
     _prepared = false;
     buttons.clear();

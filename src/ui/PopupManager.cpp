@@ -57,10 +57,18 @@ Popup* Open(Popup* popup, const PopupStyle& style) {
 
 } // namespace
 
-engine::GameObject* PopupManager::popupPrefab() { return S().prefab.get(); }
-Popup* PopupManager::currentPopupOpen() { return S().current.get(); }
-std::map<std::string, engine::Ref<Popup>>& PopupManager::dicPopup() { return S().popups; }
-std::string PopupManager::popupName() { return S().popupName; }
+engine::GameObject* PopupManager::popupPrefab() {
+    return S().prefab.get();
+}
+Popup* PopupManager::currentPopupOpen() {
+    return S().current.get();
+}
+std::map<std::string, engine::Ref<Popup>>& PopupManager::dicPopup() {
+    return S().popups;
+}
+std::string PopupManager::popupName() {
+    return S().popupName;
+}
 
 engine::GameObject* PopupManager::canvasPopup() {
     auto& s = Raw();

@@ -19,7 +19,8 @@ struct ButtonStyle {
         : nameButton(LocalizeLanguage::StringID::NotLocalized(nameButton)) {
         if (onPress) action.AddListener(std::move(onPress));
     }
-    ButtonStyle(LocalizeLanguage::StringID name, std::function<void()> onPress) : nameButton(std::move(name)) {
+    ButtonStyle(LocalizeLanguage::StringID name, std::function<void()> onPress)
+        : nameButton(std::move(name)) {
         if (onPress) action.AddListener(std::move(onPress));
     }
 };

@@ -39,7 +39,8 @@ bool IsActive(const std::string& name) {
     return active && active->name() == name;
 }
 
-engine::Routine StartLoadingScene(std::string scene, std::optional<Manager::WindowTransitionSettings> settings) {
+engine::Routine StartLoadingScene(std::string scene,
+                                  std::optional<Manager::WindowTransitionSettings> settings) {
     LoadingFlag flag;
     const float fade = SceneManagerSettings::FadeDuration();
     const std::string loadSceneName = SceneManagerSettings::LoadSceneName();
@@ -48,16 +49,20 @@ engine::Routine StartLoadingScene(std::string scene, std::optional<Manager::Wind
     loadScene->allowSceneActivation = false;
     co_await Fade::Fader::FadeIn(fade, true);
     loadScene->allowSceneActivation = true;
-    while (!IsActive(loadSceneName)) co_await engine::WaitForEndOfFrame();
+    while (!IsActive(loadSceneName))
+        co_await engine::WaitForEndOfFrame();
 
     if (settings && settings->simpleTransition) {
         auto target = engine::SceneManager::LoadSceneAsync(scene);
-        while (!target->isDone) co_await engine::NextFrame();
+        while (!target->isDone)
+            co_await engine::NextFrame();
     } else {
         co_await Fade::Fader::FadeOut(fade, true);
         engine::Ref<LoadingBar> bar(engine::FindObjectOfType<LoadingBar>());
-        if (bar) bar->Show();
-        else engine::Log::Error("The loading scene \"" + loadSceneName + "\" has no progress bar.");
+        if (bar)
+            bar->Show();
+        else
+            engine::Log::Error("The loading scene \"" + loadSceneName + "\" has no progress bar.");
         auto target = engine::SceneManager::LoadSceneAsync(scene);
         target->allowSceneActivation = false;
         while (!target->isDone) {
@@ -75,7 +80,8 @@ engine::Routine StartLoadingScene(std::string scene, std::optional<Manager::Wind
         }
         co_await Fade::Fader::FadeIn(fade, true);
         target->allowSceneActivation = true;
-        while (!target->isDone) co_await engine::WaitForEndOfFrame();
+        while (!target->isDone)
+            co_await engine::WaitForEndOfFrame();
     }
 
     if (settings) Manager::WindowManager::SetWindow(*settings);
@@ -85,7 +91,9 @@ engine::Routine StartLoadingScene(std::string scene, std::optional<Manager::Wind
 
 } // namespace
 
-bool SceneManagement::isLoadingScene() { return Loading(); }
+bool SceneManagement::isLoadingScene() {
+    return Loading();
+}
 
 engine::RoutineHandle SceneManagement::LoadScene(const std::string& sceneName,
                                                  std::optional<Manager::WindowTransitionSettings> settings) {
@@ -98,7 +106,8 @@ engine::RoutineHandle SceneManagement::LoadScene(const std::string& sceneName,
             engine::Log::Error("The scene \"" + name + "\" is not in the build list.");
             return {};
         }
-    return Core::Async::AsyncStaticCoroutine::StartAsyncCoroutine(StartLoadingScene(sceneName, std::move(settings)));
+    return Core::Async::AsyncStaticCoroutine::StartAsyncCoroutine(
+        StartLoadingScene(sceneName, std::move(settings)));
 }
 
 engine::RoutineHandle SceneManagement::LoadScene(int sceneIndex,

@@ -15,11 +15,13 @@ public:
     static bool isLoadingScene();
 
     // An empty handle when a change is already running ("Other scene is load!!") or the scene is unknown.
-    static engine::RoutineHandle LoadScene(const std::string& sceneName,
-                                           std::optional<Manager::WindowTransitionSettings> windowManagerSettings = std::nullopt);
+    static engine::RoutineHandle
+    LoadScene(const std::string& sceneName,
+              std::optional<Manager::WindowTransitionSettings> windowManagerSettings = std::nullopt);
     // `sceneIndex` is a build index.
-    static engine::RoutineHandle LoadScene(int sceneIndex,
-                                           std::optional<Manager::WindowTransitionSettings> windowManagerSettings = std::nullopt);
+    static engine::RoutineHandle
+    LoadScene(int sceneIndex,
+              std::optional<Manager::WindowTransitionSettings> windowManagerSettings = std::nullopt);
 };
 
 } // namespace Kovalto::SceneManagement

@@ -31,7 +31,9 @@ void DropCopiedListener(const engine::RefRemapper& map, engine::Ref<engine::Butt
 
 } // namespace
 
-std::string Window::NameWindow() const { return gameObject() ? gameObject()->name : std::string(); }
+std::string Window::NameWindow() const {
+    return gameObject() ? gameObject()->name : std::string();
+}
 
 void Window::Awake() {
     engine::Ref<Window> self(this);
@@ -53,7 +55,9 @@ void Window::RemapRefs(const engine::RefRemapper& map) {
     map(backFade);
 }
 
-std::string Window::Describe() const { return _isActived ? "window " + NameWindow() : std::string(); }
+std::string Window::Describe() const {
+    return _isActived ? "window " + NameWindow() : std::string();
+}
 
 void Window::ClearInstanceState() {
     _isActived = false;
@@ -65,8 +69,10 @@ void Window::ClearInstanceState() {
 }
 
 void Window::Show(bool fade) {
-    if (!appearOnce || !IsCompleteAppearOnce()) Active(fade);
-    else OnAfterAppearOnceWindow.Invoke();
+    if (!appearOnce || !IsCompleteAppearOnce())
+        Active(fade);
+    else
+        OnAfterAppearOnceWindow.Invoke();
 }
 
 void Window::Active(bool fade) {
@@ -137,7 +143,8 @@ void Window::Escape() {
         ~Done() { flag = false; }
     } done{_escaping};
     switch (typeEscape) {
-    case TypeEscape::NONE: break;
+    case TypeEscape::NONE:
+        break;
     case TypeEscape::BACK:
         if (previousWindow) WindowManager::SetWindow(previousWindow.get(), true, false);
         break;
@@ -155,7 +162,9 @@ void Window::CompleteAppearOnce() {
     engine::PlayerPrefs::Save();
 }
 
-bool Window::IsCompleteAppearOnce() const { return engine::PlayerPrefs::GetInt(appearOncePrefsKey, 0) == 2; }
+bool Window::IsCompleteAppearOnce() const {
+    return engine::PlayerPrefs::GetInt(appearOncePrefsKey, 0) == 2;
+}
 
 void Window::Reset() {
     for (auto* c : gameObject()->GetComponentsInChildren<engine::Component>(true))

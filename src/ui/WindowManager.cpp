@@ -33,7 +33,8 @@ State& S() {
 
 void Forget(Window* window) {
     auto& a = S().active;
-    a.erase(std::remove_if(a.begin(), a.end(), [&](const engine::Ref<Window>& w) { return !w || w.get() == window; }),
+    a.erase(std::remove_if(a.begin(), a.end(),
+                           [&](const engine::Ref<Window>& w) { return !w || w.get() == window; }),
             a.end());
 }
 
@@ -44,7 +45,9 @@ engine::Routine OpenLater(Tag::LocalizeTag tag, std::string name, float delay) {
 
 } // namespace
 
-Window* WindowManager::currentWindow() { return S().current.get(); }
+Window* WindowManager::currentWindow() {
+    return S().current.get();
+}
 
 std::vector<engine::Ref<Window>>& WindowManager::activeWindows() {
     Forget(nullptr); // destroyed instances count as absent
@@ -57,10 +60,12 @@ engine::GameObject* WindowManager::canvasWindow() {
     return s.canvas.get();
 }
 
-Window* WindowManager::SetWindow(const Tag::LocalizeTag& tag, const std::string& name, bool closeCurrent, bool fade) {
+Window* WindowManager::SetWindow(const Tag::LocalizeTag& tag, const std::string& name, bool closeCurrent,
+                                 bool fade) {
     Window* window = WindowManagerSettings::GetWindow(tag, name);
     if (!window) {
-        engine::Log::Error("No window settings for the tag \"" + tag.tag + "\": \"" + name + "\" cannot open.");
+        engine::Log::Error("No window settings for the tag \"" + tag.tag + "\": \"" + name +
+                           "\" cannot open.");
         return nullptr;
     }
     return SetWindow(window, closeCurrent, fade);
@@ -70,7 +75,8 @@ Window* WindowManager::SetWindow(const WindowTransitionSettings& s) {
     return SetWindow(s.tag, s.windowName, s.closeCurrentWindow, s.isFadeTransition);
 }
 
-engine::RoutineHandle WindowManager::SetWindow(const Tag::LocalizeTag& tag, const std::string& name, float delay) {
+engine::RoutineHandle WindowManager::SetWindow(const Tag::LocalizeTag& tag, const std::string& name,
+                                               float delay) {
     return Core::Async::AsyncStaticCoroutine::StartAsyncCoroutine(OpenLater(tag, name, delay));
 }
 
@@ -97,8 +103,10 @@ Window* WindowManager::SetWindow(Window* window, bool closeCurrent, bool fade) {
         S().current = ref;
         S().active.push_back(ref);
     };
-    if (fade) Fade::Fader::Fade(transitionDuration(), complete);
-    else complete();
+    if (fade)
+        Fade::Fader::Fade(transitionDuration(), complete);
+    else
+        complete();
     return instance;
 }
 

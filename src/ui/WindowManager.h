@@ -20,13 +20,14 @@ public:
 
     // Opens a new instance of the template `NameWindow` of `tag`; nullptr when the current window has
     // that name or the tag has no window settings. Throws for a name the tag's settings lack.
-    static Window* SetWindow(const Tag::LocalizeTag& tag, const std::string& NameWindow, bool closeCurrentWindow,
-                             bool isFadeTransition);
+    static Window* SetWindow(const Tag::LocalizeTag& tag, const std::string& NameWindow,
+                             bool closeCurrentWindow, bool isFadeTransition);
     // Opens a new instance of `window` (a template or an instance).
     static Window* SetWindow(Window* window, bool closeCurrentWindow, bool isFadeTransition);
     static Window* SetWindow(const WindowTransitionSettings& windowTransitionSettings);
     // After `delay` seconds (scaled), opens with close-current and no fade.
-    static engine::RoutineHandle SetWindow(const Tag::LocalizeTag& tag, const std::string& NameWindow, float delay);
+    static engine::RoutineHandle SetWindow(const Tag::LocalizeTag& tag, const std::string& NameWindow,
+                                           float delay);
 
     static void CloseWindow();
     static void CloseWindow(const std::string& NameWindow);

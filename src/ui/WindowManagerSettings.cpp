@@ -53,7 +53,8 @@ Window* WindowManagerSettings::GetWindow(const Tag::LocalizeTag& tag, const std:
     const auto* s = Find(tag);
     if (!s) return nullptr;
     if (std::find(s->_windowList.begin(), s->_windowList.end(), name) == s->_windowList.end())
-        throw std::runtime_error("The window \"" + name + "\" is not in the window settings of the tag \"" + tag.tag + "\".");
+        throw std::runtime_error("The window \"" + name + "\" is not in the window settings of the tag \"" +
+                                 tag.tag + "\".");
     return Template(name);
 }
 

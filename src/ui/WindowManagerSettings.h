@@ -20,7 +20,9 @@ public:
     std::vector<std::string> _windowList; // template names
 
     static WindowManagerSettings FromJson(const nlohmann::json& j);
-    static std::string ResourcePath(const std::string& tag) { return "WindowsSettings/" + tag + "_WindowManagerSettings"; }
+    static std::string ResourcePath(const std::string& tag) {
+        return "WindowsSettings/" + tag + "_WindowManagerSettings";
+    }
     static DictionaryWindow& _instanceDictionaryWindowSettings();
 
     // nullptr when the tag has no settings; throws std::runtime_error when it has but lacks the name

@@ -52,11 +52,14 @@ void WindowTemplates::Register(const std::string& name, Builder builder) {
     }
 }
 
-bool WindowTemplates::Contains(const std::string& name) { return Builders().count(name) != 0; }
+bool WindowTemplates::Contains(const std::string& name) {
+    return Builders().count(name) != 0;
+}
 
 std::vector<std::string> WindowTemplates::Names() {
     std::vector<std::string> out;
-    for (auto& [name, b] : Builders()) out.push_back(name);
+    for (auto& [name, b] : Builders())
+        out.push_back(name);
     return out;
 }
 
@@ -73,7 +76,8 @@ engine::GameObject* WindowTemplates::Get(const std::string& name) {
     return root;
 }
 
-engine::GameObject* WindowTemplates::CreateHidden(const engine::GameObject* original, engine::GameObject* parent) {
+engine::GameObject* WindowTemplates::CreateHidden(const engine::GameObject* original,
+                                                  engine::GameObject* parent) {
     engine::GameObject* copy = engine::Instantiate(original, Holder());
     copy->name = original->name;
     copy->SetActive(false);

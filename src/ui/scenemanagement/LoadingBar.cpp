@@ -18,6 +18,8 @@ void LoadingBar::SetPercent(float percent) {
     UI::ShowPercent(currentPercent, bar.get(), percentText.get(), SceneManagerSettings::ProgressFormat());
 }
 
-void LoadingBar::Close() { gameObject()->SetActive(false); }
+void LoadingBar::Close() {
+    gameObject()->SetActive(false);
+}
 
 } // namespace Kovalto::SceneManagement

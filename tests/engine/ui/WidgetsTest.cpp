@@ -138,7 +138,8 @@ TEST_F(WidgetsTest, MixerParametersAndClipboardReturnToFirstStateOnReset) {
 
 TEST_F(WidgetsTest, SpritesCopyTheirRegionOfTheTexture) {
     auto tex = std::make_shared<Texture2D>(2, 2);
-    for (size_t i = 0; i < tex->pixels.size(); ++i) tex->pixels[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < tex->pixels.size(); ++i)
+        tex->pixels[i] = static_cast<uint8_t>(i);
     auto sprite = Sprite::Create(tex, {1, 1, 1, 1}, {0.5f, 0.5f}, "corner");
     EXPECT_EQ(sprite->width, 1);
     EXPECT_EQ(sprite->pixels, (std::vector<uint8_t>{12, 13, 14, 15}));

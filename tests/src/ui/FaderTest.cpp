@@ -1,7 +1,7 @@
+#include "src/ui/Fader.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "engine/ui/ScreenDump.h"
-#include "src/ui/Fader.h"
 #include "src/ui/FaderMode_1.h"
 #include "src/ui/FaderMode_2.h"
 #include "src/ui/FaderTransition.h"

@@ -1,5 +1,5 @@
-#include "engine/ui/ScreenDump.h"
 #include "src/ui/Loading.h"
+#include "engine/ui/ScreenDump.h"
 #include "tests/src/ui/UiFixture.h"
 
 namespace {
@@ -14,7 +14,8 @@ TEST_F(LoadingTest, TheFullScreenOverlayShowsTheLoadingMessage) {
     engine::Engine::RunFrames(1);
     EXPECT_EQ(engine::ScreenDump::Render(), "== CanvasLoading ==\n  loading overlay\n");
     Loading::SetLoadingText("Realizando Login...");
-    EXPECT_EQ(engine::ScreenDump::Render(), "== CanvasLoading ==\n  loading overlay\n  Realizando Login...\n");
+    EXPECT_EQ(engine::ScreenDump::Render(),
+              "== CanvasLoading ==\n  loading overlay\n  Realizando Login...\n");
     Loading::CloseLoading();
     EXPECT_FALSE(Loading::isShowing());
     Loading::ShowLoading(); // a new overlay starts without the old message

@@ -1,5 +1,5 @@
-#include "engine/PlayerPrefs.h"
 #include "src/ui/ModalManager.h"
+#include "engine/PlayerPrefs.h"
 #include "src/ui/WindowManager.h"
 #include "tests/src/ui/UiFixture.h"
 
@@ -26,7 +26,8 @@ protected:
             modal->keyPrefsModalValues = "modal_page";
             auto* buttons = engine::GameObject::Create("Buttons", root);
             modal->nextButton = engine::GameObject::Create("Next", buttons)->AddComponent<engine::Button>();
-            modal->previousButton = engine::GameObject::Create("Previous", buttons)->AddComponent<engine::Button>();
+            modal->previousButton =
+                engine::GameObject::Create("Previous", buttons)->AddComponent<engine::Button>();
             modal->headerText = engine::GameObject::Create("Header", buttons)->AddComponent<engine::Text>();
             ModalManager::PainelsType local, us;
             us.typePainelList = ModalManager::TypePainelList::SystemLanguage;
@@ -100,7 +101,8 @@ TEST_F(ModalManagerTest, ASavedPageIsShownAgainAndABadSavedIndexIsReported) {
     engine::PlayerPrefs::SetInt("modal_page", 9);
     modal = OpenModal(Countries::AR);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Painel does't exist!!!"));
-    for (auto& p : modal->painels) EXPECT_FALSE(p->isActive());
+    for (auto& p : modal->painels)
+        EXPECT_FALSE(p->isActive());
 }
 
 TEST_F(ModalManagerTest, ShowModalOpensAnInstanceOnTheAskedPage) {

@@ -1,9 +1,9 @@
+#include "src/ui/PopupManager.h"
 #include "engine/ui/ScreenDump.h"
 #include "src/ui/Fader.h"
 #include "src/ui/FaderMode_1.h"
 #include "src/ui/Loading.h"
 #include "src/ui/MirelGUIStyle.h"
-#include "src/ui/PopupManager.h"
 #include "src/ui/ShowPopup.h"
 #include "src/ui/WindowManager.h"
 #include "tests/src/ui/UiFixture.h"
@@ -16,7 +16,9 @@ using mirel::test::UiTest;
 class PopupManagerTest : public UiTest {
 protected:
     static engine::Button* CloseButton() { return PopupManager::currentPopupOpen()->closeButton.get(); }
-    static bool Open() { return PopupManager::currentPopupOpen() && PopupManager::currentPopupOpen()->isOpen(); }
+    static bool Open() {
+        return PopupManager::currentPopupOpen() && PopupManager::currentPopupOpen()->isOpen();
+    }
 };
 
 TEST_F(PopupManagerTest, ShowFillsHeaderMessageAndButtonsAndReplacesThemNextTime) {
@@ -72,7 +74,8 @@ TEST_F(PopupManagerTest, TheErrorPopupUsesTheDefaultPopupAndItsButtonCloses) {
     EXPECT_EQ(PopupManager::dicPopup().count("Popup"), 1u);
     Popup* popup = PopupManager::currentPopupOpen();
     EXPECT_EQ(popup->headerText->text, "Ops!");
-    EXPECT_EQ(popup->menssageText->text, "Ocorreu um erro. Verifique sua conexão com a internet e tente novamente.");
+    EXPECT_EQ(popup->menssageText->text,
+              "Ocorreu um erro. Verifique sua conexão com a internet e tente novamente.");
     ASSERT_TRUE(engine::ScreenDump::FindButtons("OK").front()->Press());
     engine::Engine::RunFor(0.5);
     EXPECT_FALSE(popup->isOpen());
@@ -115,8 +118,11 @@ TEST_F(PopupManagerTest, TheDumpReadsCoverLoadingPopupWindowsThenTheScene) {
     Kovalto::Fade::Fader::FadeIn(1.0f);
     engine::Engine::RunFor(0.25);
     std::string dump = engine::ScreenDump::Render();
-    std::vector<std::string> inOrder = {"fade cover", "Realizando seu cadastro...", "Cadastro", "alsdlasd", "[OK]",
-                                        "window A", "Janela A", "[Fechar]", "Nível 3"};
+    std::vector<std::string> inOrder = {"fade cover", "Realizando seu cadastro...",
+                                        "Cadastro",   "alsdlasd",
+                                        "[OK]",       "window A",
+                                        "Janela A",   "[Fechar]",
+                                        "Nível 3"};
     size_t at = 0;
     for (const auto& piece : inOrder) {
         size_t found = dump.find(piece, at);

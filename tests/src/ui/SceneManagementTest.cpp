@@ -1,10 +1,10 @@
+#include "src/ui/SceneManagement.h"
 #include "content/scenes/LoadScene.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "src/ui/FaderMode_1.h"
 #include "src/ui/Fader.h"
+#include "src/ui/FaderMode_1.h"
 #include "src/ui/LoadingBar.h"
-#include "src/ui/SceneManagement.h"
 #include "src/ui/WindowManager.h"
 #include "src/ui/scenemanagement/LoadingBar.h"
 #include "tests/src/ui/UiFixture.h"
@@ -44,7 +44,8 @@ TEST_F(SceneManagementTest, AChangeGoesThroughTheLoadingSceneAndItsBar) {
         [&] {
             if (auto* bar = engine::FindObjectOfType<Kovalto::SceneManagement::LoadingBar>()) {
                 sawLoadScene = true;
-                if (percents.empty() || percents.back() != bar->currentPercent) percents.push_back(bar->currentPercent);
+                if (percents.empty() || percents.back() != bar->currentPercent)
+                    percents.push_back(bar->currentPercent);
                 percentText = bar->percentText->text;
             }
             return handle.IsDone();

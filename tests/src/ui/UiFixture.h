@@ -18,7 +18,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Kovalto::Content::RegisterTemplates();
-        for (const char* name : {"A", "B", "C"}) RegisterWindow(name);
+        for (const char* name : {"A", "B", "C"})
+            RegisterWindow(name);
         engine::Resources::Add("WindowsSettings/API_WindowManagerSettings",
                                {{"$type", "WindowManagerSettings"},
                                 {"_windowList", {"A", "B", "C", "Once", "Modal", "MenuPainelLogin"}}});

@@ -1,8 +1,8 @@
+#include "src/ui/WindowManager.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/ui/ScreenDump.h"
-#include "src/ui/FaderMode_1.h"
 #include "src/ui/Fader.h"
-#include "src/ui/WindowManager.h"
+#include "src/ui/FaderMode_1.h"
 #include "src/ui/WindowManagerSettings.h"
 #include "tests/src/ui/UiFixture.h"
 
