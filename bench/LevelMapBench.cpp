@@ -30,7 +30,8 @@ static void BM_LevelMapRefresh(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     Prepare(levels);
     auto* map = engine::GameObject::Create("Map")->AddComponent<Match3::LevelsMap>(levels);
-    for (auto _ : state) map->Refresh();
+    for (auto _ : state)
+        map->Refresh();
     state.SetItemsProcessed(state.iterations() * levels);
     engine::Engine::Reset();
 }

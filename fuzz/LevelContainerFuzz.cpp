@@ -17,9 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i + 1 < size && i < 20; i += 2) {
             const char* key = keys[data[i] % 5];
             int value = static_cast<int8_t>(data[i + 1]);
-            if (data[i] % 7 == 0) json[key] = std::string(1, static_cast<char>(data[i + 1]));
-            else if (data[i] % 5 == 4) json[key] = nlohmann::json::array({value, value * 2, value * 3});
-            else json[key] = value;
+            if (data[i] % 7 == 0)
+                json[key] = std::string(1, static_cast<char>(data[i + 1]));
+            else if (data[i] % 5 == 4)
+                json[key] = nlohmann::json::array({value, value * 2, value * 3});
+            else
+                json[key] = value;
         }
     }
     try {

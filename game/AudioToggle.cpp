@@ -6,9 +6,13 @@
 
 namespace Match3 {
 
-void AudioToggle::Start() { Apply(engine::PlayerPrefs::GetInt(PrefsKey(), static_cast<int>(kOnVolume)) > kOffVolume); }
+void AudioToggle::Start() {
+    Apply(engine::PlayerPrefs::GetInt(PrefsKey(), static_cast<int>(kOnVolume)) > kOffVolume);
+}
 
-bool AudioToggle::IsOn() const { return !(offIcon && offIcon->activeSelf()); }
+bool AudioToggle::IsOn() const {
+    return !(offIcon && offIcon->activeSelf());
+}
 
 void AudioToggle::Apply(bool on) {
     engine::AudioMixer::Named(mixerName).SetFloat(VolumeParameter(), on ? kOnVolume : kOffVolume);

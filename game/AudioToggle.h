@@ -35,7 +35,9 @@ public:
 
 private:
     void Apply(bool on);
-    const char* VolumeParameter() const { return channel == AudioChannel::Sound ? "SoundVolume" : "MusicVolume"; }
+    const char* VolumeParameter() const {
+        return channel == AudioChannel::Sound ? "SoundVolume" : "MusicVolume";
+    }
     const char* PrefsKey() const { return channel == AudioChannel::Sound ? "Sound" : "Music"; }
 };
 

@@ -26,7 +26,9 @@ State& TheState() {
 
 } // namespace
 
-GameStatus GameState::Get() { return TheState().status; }
+GameStatus GameState::Get() {
+    return TheState().status;
+}
 
 void GameState::Set(GameStatus status) {
     TheState().status = status;
@@ -35,6 +37,8 @@ void GameState::Set(GameStatus status) {
     TheState().onMapState.Invoke();
 }
 
-engine::Event<>& GameState::OnMapState() { return TheState().onMapState; }
+engine::Event<>& GameState::OnMapState() {
+    return TheState().onMapState;
+}
 
 } // namespace Match3

@@ -6,15 +6,21 @@
 
 namespace Match3 {
 namespace {
-std::string Key(int level) { return "Level." + std::to_string(level) + ".StarsCount"; }
+std::string Key(int level) {
+    return "Level." + std::to_string(level) + ".StarsCount";
+}
 } // namespace
 
-int PlayerPrefsLevelsProgress::LoadLevelStarsCount(int level) { return engine::PlayerPrefs::GetInt(Key(level), 0); }
+int PlayerPrefsLevelsProgress::LoadLevelStarsCount(int level) {
+    return engine::PlayerPrefs::GetInt(Key(level), 0);
+}
 
 void PlayerPrefsLevelsProgress::SaveLevelStarsCount(int level, int starsCount) {
     engine::PlayerPrefs::SetInt(Key(level), starsCount);
 }
 
-void PlayerPrefsLevelsProgress::ClearLevelProgress(int level) { engine::PlayerPrefs::DeleteKey(Key(level)); }
+void PlayerPrefsLevelsProgress::ClearLevelProgress(int level) {
+    engine::PlayerPrefs::DeleteKey(Key(level));
+}
 
 } // namespace Match3

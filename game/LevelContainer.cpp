@@ -13,7 +13,8 @@ LevelContainer LevelContainer::FromJson(const nlohmann::json& json) {
     level.moves = json.value("moves", level.moves);
     if (auto it = json.find("starScores"); it != json.end()) {
         if (!it->is_array() || it->size() != 3) throw std::invalid_argument("starScores needs three scores");
-        for (size_t i = 0; i < 3; ++i) level.starScores[i] = it->at(i).get<int>();
+        for (size_t i = 0; i < 3; ++i)
+            level.starScores[i] = it->at(i).get<int>();
     }
     if (level.number <= 0) throw std::invalid_argument("level container without a positive number");
     if (level.moves <= 0 || level.rows <= 0 || level.columns <= 0)

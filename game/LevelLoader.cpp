@@ -17,7 +17,8 @@ std::optional<LevelContainer> Parse(const nlohmann::json& json, int level, const
         container.number = level;
         return container;
     } catch (const std::exception& e) {
-        engine::Log::Error("Level " + std::to_string(level) + " from " + from + " is unreadable: " + e.what());
+        engine::Log::Error("Level " + std::to_string(level) + " from " + from +
+                           " is unreadable: " + e.what());
         return std::nullopt;
     }
 }
@@ -47,7 +48,8 @@ std::optional<LevelContainer> LevelLoader::Load(int level, LevelSource source) {
     if (auto combined = LoadResource("Levels/LevelScriptable")) {
         auto levels = combined->value("levels", nlohmann::json::array());
         if (levels.is_array() && !levels.empty())
-            return Parse(levels[static_cast<size_t>(level - 1) % levels.size()], level, "Levels/LevelScriptable");
+            return Parse(levels[static_cast<size_t>(level - 1) % levels.size()], level,
+                         "Levels/LevelScriptable");
     }
     return std::nullopt;
 }
@@ -57,7 +59,8 @@ int LevelLoader::LevelCount() {
     if (hooks.packLevelCount)
         if (int count = hooks.packLevelCount(); count > 0) return count;
     int count = 0;
-    while (engine::Resources::LoadText("Levels/Level_" + std::to_string(count + 1))) ++count;
+    while (engine::Resources::LoadText("Levels/Level_" + std::to_string(count + 1)))
+        ++count;
     return count;
 }
 

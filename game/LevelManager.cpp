@@ -34,11 +34,19 @@ Shared& TheShared() {
 
 } // namespace
 
-LevelManager* LevelManager::Instance() { return TheShared().instance.get(); }
-engine::Event<int, int>& LevelManager::OnLevelWon() { return TheShared().won; }
-engine::Event<int>& LevelManager::OnLevelLost() { return TheShared().lost; }
+LevelManager* LevelManager::Instance() {
+    return TheShared().instance.get();
+}
+engine::Event<int, int>& LevelManager::OnLevelWon() {
+    return TheShared().won;
+}
+engine::Event<int>& LevelManager::OnLevelLost() {
+    return TheShared().lost;
+}
 
-void LevelManager::Awake() { TheShared().instance = engine::Ref<LevelManager>(this); }
+void LevelManager::Awake() {
+    TheShared().instance = engine::Ref<LevelManager>(this);
+}
 
 void LevelManager::OnDestroy() {
     if (TheShared().instance.get() == this) TheShared().instance.Reset();

@@ -36,7 +36,9 @@ Shared& TheShared() {
 
 } // namespace
 
-LevelsMap* LevelsMap::Instance() { return TheShared().instance.get(); }
+LevelsMap* LevelsMap::Instance() {
+    return TheShared().instance.get();
+}
 
 ILevelsProgress& LevelsMap::Progress() {
     auto& shared = TheShared();
@@ -44,15 +46,27 @@ ILevelsProgress& LevelsMap::Progress() {
     return *shared.progress;
 }
 
-void LevelsMap::OverrideProgress(std::unique_ptr<ILevelsProgress> store) { TheShared().progress = std::move(store); }
+void LevelsMap::OverrideProgress(std::unique_ptr<ILevelsProgress> store) {
+    TheShared().progress = std::move(store);
+}
 
-int LevelsMap::MaxLevel() { return TheShared().maxLevel; }
-void LevelsMap::RaiseMaxLevel(int level) { TheShared().maxLevel = std::max(TheShared().maxLevel, level); }
+int LevelsMap::MaxLevel() {
+    return TheShared().maxLevel;
+}
+void LevelsMap::RaiseMaxLevel(int level) {
+    TheShared().maxLevel = std::max(TheShared().maxLevel, level);
+}
 
-bool LevelsMap::IsLevelLocked(int level) { return level > 1 && Progress().LoadLevelStarsCount(level - 1) < 1; }
+bool LevelsMap::IsLevelLocked(int level) {
+    return level > 1 && Progress().LoadLevelStarsCount(level - 1) < 1;
+}
 
-void LevelsMap::SetOpenLevelOnLoad(bool open) { TheShared().openLevelOnLoad = open; }
-bool LevelsMap::OpenLevelOnLoad() { return TheShared().openLevelOnLoad; }
+void LevelsMap::SetOpenLevelOnLoad(bool open) {
+    TheShared().openLevelOnLoad = open;
+}
+bool LevelsMap::OpenLevelOnLoad() {
+    return TheShared().openLevelOnLoad;
+}
 
 void LevelsMap::Awake() {
     TheShared().instance = engine::Ref<LevelsMap>(this);
@@ -104,7 +118,9 @@ int LevelsMap::GetLastestReachedLevel() const {
     return reached;
 }
 
-void LevelsMap::CompleteLevel(int level, int starsCount) { CompleteLevels({{level, starsCount}}); }
+void LevelsMap::CompleteLevel(int level, int starsCount) {
+    CompleteLevels({{level, starsCount}});
+}
 
 void LevelsMap::CompleteLevels(const std::vector<std::pair<int, int>>& levels) {
     auto& store = Progress();

@@ -6,7 +6,9 @@
 
 namespace Match3 {
 
-int Lives::Get() { return engine::PlayerPrefs::GetInt("Lifes", kMax); }
+int Lives::Get() {
+    return engine::PlayerPrefs::GetInt("Lifes", kMax);
+}
 
 bool Lives::Spend() {
     int lives = Get();
@@ -15,11 +17,19 @@ bool Lives::Spend() {
     return true;
 }
 
-void Lives::Add(int count) { engine::PlayerPrefs::SetInt("Lifes", std::clamp(Get() + count, 0, kMax)); }
-void Lives::Refill() { engine::PlayerPrefs::SetInt("Lifes", kMax); }
+void Lives::Add(int count) {
+    engine::PlayerPrefs::SetInt("Lifes", std::clamp(Get() + count, 0, kMax));
+}
+void Lives::Refill() {
+    engine::PlayerPrefs::SetInt("Lifes", kMax);
+}
 
-int Gems::Get() { return engine::PlayerPrefs::GetInt("Gems", 0); }
-void Gems::Add(int count) { engine::PlayerPrefs::SetInt("Gems", std::max(0, Get() + count)); }
+int Gems::Get() {
+    return engine::PlayerPrefs::GetInt("Gems", 0);
+}
+void Gems::Add(int count) {
+    engine::PlayerPrefs::SetInt("Gems", std::max(0, Get() + count));
+}
 
 bool Gems::Spend(int count) {
     if (count < 0 || Get() < count) return false;

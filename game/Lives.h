@@ -5,9 +5,9 @@ namespace Match3 {
 class Lives {
 public:
     static constexpr int kMax = 5;
-    static int Get();            // kMax until first spent
-    static bool Spend();         // false when none is left
-    static void Add(int count);  // up to kMax
+    static int Get();           // kMax until first spent
+    static bool Spend();        // false when none is left
+    static void Add(int count); // up to kMax
     static void Refill();
 };
 

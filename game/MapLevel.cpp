@@ -8,14 +8,18 @@
 
 namespace Match3 {
 
-void MapLevel::Awake() { LevelsMap::RaiseMaxLevel(number); }
+void MapLevel::Awake() {
+    LevelsMap::RaiseMaxLevel(number);
+}
 
 void MapLevel::UpdateState(int stars, bool locked) {
     starsCount = stars;
     isLocked = locked;
 }
 
-void MapLevel::Press() { _pressed = true; }
+void MapLevel::Press() {
+    _pressed = true;
+}
 
 void MapLevel::Release() {
     if (!_pressed) return;
@@ -37,6 +41,8 @@ void LastLevelNode::Press() {
     if (auto* layer = RewardLayer::Get()) layer->LastLevelPressed();
 }
 
-std::string LastLevelNode::Describe() const { return {}; }
+std::string LastLevelNode::Describe() const {
+    return {};
+}
 
 } // namespace Match3

@@ -20,6 +20,8 @@ MapSwitcher MapSwitcher::Load() {
     return FromJson(*json);
 }
 
-void MapSwitcher::LoadMap() { engine::SceneManager::LoadScene(Load().mapScene); }
+void MapSwitcher::LoadMap() {
+    engine::SceneManager::LoadScene(Load().mapScene);
+}
 
 } // namespace Match3

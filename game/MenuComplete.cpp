@@ -9,13 +9,15 @@
 namespace Match3 {
 
 void MenuComplete::Awake() {
-    _listener = LevelManager::OnLevelWon().AddListener(
-        [self = engine::Ref<MenuComplete>(this)](int level, int) {
+    _listener =
+        LevelManager::OnLevelWon().AddListener([self = engine::Ref<MenuComplete>(this)](int level, int) {
             if (self) self->OnLevelWon(level);
         });
 }
 
-void MenuComplete::OnDestroy() { LevelManager::OnLevelWon().RemoveListener(_listener); }
+void MenuComplete::OnDestroy() {
+    LevelManager::OnLevelWon().RemoveListener(_listener);
+}
 
 void MenuComplete::RemapRefs(const engine::RefRemapper& remap) {
     remap(panel);

@@ -20,7 +20,11 @@ std::shared_ptr<IRewardLayer>& Slot() {
 
 } // namespace
 
-IRewardLayer* RewardLayer::Get() { return Slot().get(); }
-void RewardLayer::Set(std::shared_ptr<IRewardLayer> layer) { Slot() = std::move(layer); }
+IRewardLayer* RewardLayer::Get() {
+    return Slot().get();
+}
+void RewardLayer::Set(std::shared_ptr<IRewardLayer> layer) {
+    Slot() = std::move(layer);
+}
 
 } // namespace Match3

@@ -18,13 +18,18 @@ bool VideoRewardMenu::WatchVideo() {
     show([self = engine::Ref<VideoRewardMenu>(this)](bool rewarded) {
         if (!rewarded || !self) return;
         switch (self->reward) {
-        case VideoReward::Gems: Gems::Add(self->amount); break;
-        case VideoReward::Lives: Lives::Refill(); break;
+        case VideoReward::Gems:
+            Gems::Add(self->amount);
+            break;
+        case VideoReward::Lives:
+            Lives::Refill();
+            break;
         case VideoReward::Booster:
             if (!Boosters::Buy(self->boosterName, self->amount)) return;
             break;
         case VideoReward::Continue:
-            if (auto* manager = LevelManager::Instance()) manager->ContinueLevel(self->amount > 0 ? self->amount : 5);
+            if (auto* manager = LevelManager::Instance())
+                manager->ContinueLevel(self->amount > 0 ? self->amount : 5);
             break;
         }
         self->gameObject()->SetActive(false);
@@ -32,7 +37,9 @@ bool VideoRewardMenu::WatchVideo() {
     return true;
 }
 
-int Boosters::Count(const std::string& name) { return engine::PlayerPrefs::GetInt("Booster_" + name, 0); }
+int Boosters::Count(const std::string& name) {
+    return engine::PlayerPrefs::GetInt("Booster_" + name, 0);
+}
 
 bool Boosters::Buy(const std::string& name, int gemPrice) {
     if (!Gems::Spend(gemPrice)) return false;

@@ -76,8 +76,9 @@ void BuildMapScene() {
     AddText("PointsLabel", bar, "Pontos");
     auto* pointsText = bar->AddComponent<MirelPointsText>();
     pointsText->text = AddText("Points", bar, "00");
-    auto* stripe = AddText("WaitModeStripe", bar, "Modo de espera: jogue o último nível e ganhe 1 ponto por vitória")
-                       ->gameObject();
+    auto* stripe =
+        AddText("WaitModeStripe", bar, "Modo de espera: jogue o último nível e ganhe 1 ponto por vitória")
+            ->gameObject();
     stripe->SetActive(false);
 
     auto* noticeCanvas = AddCanvas("NoMoreLevelsCanvas", 20);

@@ -16,7 +16,8 @@ int DBProgressLevelStars::LoadLevelStarsCount(int level) {
 
 void DBProgressLevelStars::SaveLevelStarsCount(int level, int starsCount) {
     if (!Player::current) {
-        engine::Log::Warning("No player signed in: the stars of level " + std::to_string(level) + " were not kept.");
+        engine::Log::Warning("No player signed in: the stars of level " + std::to_string(level) +
+                             " were not kept.");
         return;
     }
     Player::current->SetLevelStarDB(level, starsCount);

@@ -39,8 +39,10 @@ void LevelRewardLayer::Install() {
     });
     Match3::LevelsMap::OverrideProgress(std::make_unique<DBProgressLevelStars>());
     Match3::ModuleHooks::Get().audioSwitched = [](Match3::AudioChannel channel, bool on) {
-        if (channel == Match3::AudioChannel::Sound) MirelSettings::IsSound(on);
-        else MirelSettings::IsMusic(on);
+        if (channel == Match3::AudioChannel::Sound)
+            MirelSettings::IsSound(on);
+        else
+            MirelSettings::IsMusic(on);
     };
     Match3::RewardLayer::Set(std::make_shared<LevelRewardLayer>());
 }
@@ -49,7 +51,8 @@ std::string LevelRewardLayer::AwardKey(int openLevel, int lastLevel) {
     if (openLevel == lastLevel && !NoMoreLevels::forceGainPoints && !NoMoreLevels::waitMode())
         return DataBase::Player::LevelKey(openLevel);
     if (NoMoreLevels::forceGainPoints && NoMoreLevels::waitMode())
-        return "level_" + UniqueKey::KeyGenerator::GetUniqueKey(kUniqueKeySize, UniqueKey::TypeGenerator::AlphaNumeric);
+        return "level_" +
+               UniqueKey::KeyGenerator::GetUniqueKey(kUniqueKeySize, UniqueKey::TypeGenerator::AlphaNumeric);
     return "";
 }
 
@@ -80,7 +83,8 @@ void LevelRewardLayer::LevelWon(Match3::MenuComplete& winMenu) {
     winMenu.StartRoutine(CountUp(winMenu.totalPointsText, winMenu.wonPointsText, before));
 }
 
-engine::Routine LevelRewardLayer::CountUp(engine::Ref<engine::Text> total, engine::Ref<engine::Text> won, int before) {
+engine::Routine LevelRewardLayer::CountUp(engine::Ref<engine::Text> total, engine::Ref<engine::Text> won,
+                                          int before) {
     co_await engine::WaitForSeconds(kCountUpDelay);
     SetText(total, std::to_string(before + 1));
     SetText(won, "1");
@@ -95,6 +99,8 @@ void LevelRewardLayer::LastLevelPressed() {
     if (auto* notice = NoMoreLevels::instance()) notice->ActiveStripe();
 }
 
-bool LevelRewardLayer::WaitMode() const { return NoMoreLevels::waitMode(); }
+bool LevelRewardLayer::WaitMode() const {
+    return NoMoreLevels::waitMode();
+}
 
 } // namespace Kovalto

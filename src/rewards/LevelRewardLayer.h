@@ -33,7 +33,8 @@ public:
     static std::string AwardKey(int openLevel, int lastLevel);
 
 private:
-    static engine::Routine CountUp(engine::Ref<engine::Text> total, engine::Ref<engine::Text> won, int before);
+    static engine::Routine CountUp(engine::Ref<engine::Text> total, engine::Ref<engine::Text> won,
+                                   int before);
 };
 
 } // namespace Kovalto

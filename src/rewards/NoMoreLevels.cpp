@@ -35,10 +35,16 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
 
 bool NoMoreLevels::forceGainPoints = false;
 
-NoMoreLevels* NoMoreLevels::instance() { return InstanceSlot().get(); }
+NoMoreLevels* NoMoreLevels::instance() {
+    return InstanceSlot().get();
+}
 
-bool NoMoreLevels::waitMode() { return Core::Extensions::PlayerPrefsExtensions::GetBool(kWaitModeKey, false); }
-void NoMoreLevels::waitMode(bool value) { Core::Extensions::PlayerPrefsExtensions::SetBool(kWaitModeKey, value); }
+bool NoMoreLevels::waitMode() {
+    return Core::Extensions::PlayerPrefsExtensions::GetBool(kWaitModeKey, false);
+}
+void NoMoreLevels::waitMode(bool value) {
+    Core::Extensions::PlayerPrefsExtensions::SetBool(kWaitModeKey, value);
+}
 
 void NoMoreLevels::Awake() {
     InstanceSlot() = engine::Ref<NoMoreLevels>(this);
@@ -92,6 +98,8 @@ void NoMoreLevels::ActiveStripe() {
     if (waitMode()) Show(waitModeStripe, true);
 }
 
-void NoMoreLevels::OnConfirmClick() { waitMode(true); }
+void NoMoreLevels::OnConfirmClick() {
+    waitMode(true);
+}
 
 } // namespace Kovalto

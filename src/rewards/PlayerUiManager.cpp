@@ -62,6 +62,8 @@ void PlayerUiManager::AddPlayerLastLevel(int level) {
 
 void PlayerUiManager::PixRequestByIndicationDB(const std::string&) {}
 
-void PlayerUiManager::RestartLevel() { engine::SceneManager::LoadScene(1); }
+void PlayerUiManager::RestartLevel() {
+    engine::SceneManager::LoadScene(1);
+}
 
 } // namespace Kovalto

@@ -34,7 +34,8 @@ void PutLevelGame::SetLastLevelPlayer(const std::shared_ptr<Player>& player) {
     }
     // One refresh for the lot: a refresh per level would cost a frame on a long map.
     std::vector<std::pair<int, int>> completed;
-    for (int n = 1; n < player->last_level; ++n) completed.emplace_back(n, player->GetLevelStar(n));
+    for (int n = 1; n < player->last_level; ++n)
+        completed.emplace_back(n, player->GetLevelStar(n));
     if (!completed.empty()) map->CompleteLevels(completed);
 }
 

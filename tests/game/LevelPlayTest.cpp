@@ -164,7 +164,8 @@ TEST_F(Match3Test, CountersAndDailyDayLiveInPlainPreferences) {
     EXPECT_EQ(DailyReward::LatestDay(), 0);
     DailyReward::SetLatestDay(4);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("LatestDay"), 4);
-    for (int i = 0; i < Lives::kMax; ++i) EXPECT_TRUE(Lives::Spend());
+    for (int i = 0; i < Lives::kMax; ++i)
+        EXPECT_TRUE(Lives::Spend());
     EXPECT_FALSE(Lives::Spend());
     Lives::Add(9);
     EXPECT_EQ(Lives::Get(), Lives::kMax);
@@ -223,6 +224,6 @@ TEST_F(Match3Test, AudioTogglesFlipTheMixerIconAndGraphicAndKeepTheVolume) {
     EXPECT_TRUE(toggle->graphic->enabled);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Music"), 1);
     EXPECT_EQ(switched, (std::vector<std::pair<AudioChannel, bool>>{{AudioChannel::Music, false},
-                                                                   {AudioChannel::Music, true}}));
+                                                                    {AudioChannel::Music, true}}));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Sound", 99), 99);
 }

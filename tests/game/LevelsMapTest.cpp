@@ -14,7 +14,8 @@ TEST_F(Match3Test, RefreshLocksByStarsAndRecordsTheLastCompletedLevel) {
     auto* map = LoadMap();
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->Nodes().size(), 10u);
-    for (int n = 1; n <= 10; ++n) EXPECT_EQ(map->Node(n)->isLocked, n > 5) << n;
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(map->Node(n)->isLocked, n > 5) << n;
     EXPECT_EQ(map->Node(3)->starsCount, 3);
     EXPECT_EQ(map->GetLastestReachedLevel(), 5);
     EXPECT_EQ(LevelsMap::MaxLevel(), 10);

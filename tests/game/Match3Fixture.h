@@ -28,9 +28,9 @@ struct MemoryProgress : Match3::ILevelsProgress {
 };
 
 struct RecordingRewardLayer : Match3::IRewardLayer {
-    std::vector<int> wins;        // won level as the menu saw it
-    std::vector<int> winStars;    // stars in the store when the listener ran
-    std::vector<int> refreshes;   // last completed level per refresh
+    std::vector<int> wins;      // won level as the menu saw it
+    std::vector<int> winStars;  // stars in the store when the listener ran
+    std::vector<int> refreshes; // last completed level per refresh
     int lastLevelPresses = 0;
     bool waitMode = false;
     MemoryProgress* progress = nullptr;
@@ -76,7 +76,8 @@ protected:
     }
 
     void CompleteUpTo(int level, int stars = 3) {
-        for (int n = 1; n <= level; ++n) progress->stars[n] = stars;
+        for (int n = 1; n <= level; ++n)
+            progress->stars[n] = stars;
     }
 
     int levelCount = 10;

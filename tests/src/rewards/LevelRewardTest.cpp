@@ -49,7 +49,7 @@ TEST_F(RewardsTest, ReplayingAnOlderLevelBooksNothingAndShowsZero) {
     EXPECT_EQ(Total(menu), "0");
     EXPECT_EQ(player()->mirel_points, 0);
     EXPECT_TRUE(Ledger().is_null());
-    EXPECT_EQ(player()->last_level, 7); // the win still moves the frontier to the highest open level
+    EXPECT_EQ(player()->last_level, 7);      // the win still moves the frontier to the highest open level
     EXPECT_EQ(player()->GetLevelStar(3), 3); // better stars are kept
 }
 

@@ -46,7 +46,8 @@ protected:
     }
     std::vector<int> SavedLevels() const {
         std::vector<int> levels;
-        for (auto& [level, stars] : progress->saves) levels.push_back(level);
+        for (auto& [level, stars] : progress->saves)
+            levels.push_back(level);
         return levels;
     }
     std::shared_ptr<Player> player;
@@ -54,7 +55,8 @@ protected:
 };
 
 TEST_F(RewardComponentsTest, PutLevelGameCompletesTheLevelsBeforeTheLastOnStartAndOnEachSignIn) {
-    for (int n = 1; n <= 6; ++n) player->level_stars[Player::LevelKey(n)] = DataBase::LevelStar(n % 3 + 1);
+    for (int n = 1; n <= 6; ++n)
+        player->level_stars[Player::LevelKey(n)] = DataBase::LevelStar(n % 3 + 1);
     auto* map = Map(10);
     auto* put = engine::GameObject::Create("Put")->AddComponent<PutLevelGame>();
     put->lm = engine::Ref<Match3::LevelsMap>(map);
@@ -109,7 +111,8 @@ TEST_F(RewardComponentsTest, PlayerUiManagerWritesPointsLivesAndLastLevelEveryFr
     SignIn();
     auto* object = engine::GameObject::Create("PlayerUi");
     auto* ui = object->AddComponent<PlayerUiManager>();
-    for (auto& text : ui->texts) text = engine::GameObject::Create("T", object)->AddComponent<engine::Text>();
+    for (auto& text : ui->texts)
+        text = engine::GameObject::Create("T", object)->AddComponent<engine::Text>();
     Frames(1);
     EXPECT_EQ(ui->texts[0]->text, "12");
     EXPECT_EQ(ui->texts[1]->text, "3");

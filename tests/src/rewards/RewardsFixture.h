@@ -59,7 +59,8 @@ protected:
     // Levels 1..level completed, as a record read would bring them.
     void Completed(int level, int stars = 3) {
         for (int n = 1; n <= level; ++n)
-            player()->level_stars[Kovalto::DataBase::Player::LevelKey(n)] = Kovalto::DataBase::LevelStar(stars);
+            player()->level_stars[Kovalto::DataBase::Player::LevelKey(n)] =
+                Kovalto::DataBase::LevelStar(stars);
     }
     void MapLevels(int count) {
         Match3::ModuleHooks::Get().packLevelCount = [count] { return count; };
