@@ -53,12 +53,14 @@ void BM_LoopbackRoundTrip(benchmark::State& state) {
     server.SetReply("/api/offerwall", {200, OfferwallReply(20)});
     engine::WebRequest::SetPollWaitMs(1);
     std::string url = server.BaseUrl() + "/api/offerwall";
+    int64_t frames = 0;
     for (auto _ : state) {
         auto r = engine::WebRequest::Get(url);
         (void)r->SendWebRequest();
-        engine::Engine::RunUntil([&] { return r->isDone(); }, 60);
+        engine::Engine::RunUntil([&] { return r->isDone() || (++frames, false); }, 60);
         if (r->result() != engine::WebResult::Success) state.SkipWithError(r->error().c_str());
     }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     engine::Engine::Reset();
 }
 BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMicrosecond);
