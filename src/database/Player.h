@@ -2,6 +2,7 @@
 // The game state of an account (node players/{uid}). Record methods change one field locally and
 // write it at once; the points ledger stays encrypted in memory and only SetPointsDB changes it.
 #include "engine/Event.h"
+#include "src/backend/BackendRecords.h"
 #include "src/database/ExtractPoints.h"
 #include "src/database/ISavePoints.h"
 #include "src/database/LevelStar.h"
@@ -35,6 +36,7 @@ public:
     bool is_invited = false;
     std::map<std::string, LevelStar> level_stars;
     std::shared_ptr<EncryptObject<ExtractPoints>> encryptExtract; // not stored
+    Networking::OfferWall offerwall;                              // not stored
 
     // Written with every whole record, ignored on read.
     bool is_generated_code() const { return !invited_code.empty(); }

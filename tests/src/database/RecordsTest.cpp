@@ -196,3 +196,64 @@ TEST(LedgerJsonTest, TheLedgerTextReadsBackWhateverItHolds) {
 }
 
 } // namespace
+
+#include "src/database/DailyAnswer.h"
+#include "src/database/InviteCode.h"
+#include "src/database/OfferWallData.h"
+#include "src/database/SavePoints.h"
+
+namespace {
+
+TEST_F(RecordsTest, ProducersPayUnderTheirKeysWithTheMultiplierCutToAWholeNumber) {
+    Kovalto::Networking::DailyChallengeData challenge;
+    challenge.id = 9;
+    challenge.points = 10;
+    challenge.title = "Desafio";
+    Kovalto::Networking::Campaign campaign;
+    campaign.id = 7;
+    campaign.points = 30;
+    campaign.description = "Instale o app";
+    float multiplier = 2.5f;
+    PointsMultiplier::SetSource([&] { return multiplier; });
+
+    SaveDailyChallengePoints daily(challenge);
+    SaveOfferwallPointsData offer(campaign);
+    SaveLevelPoints level("abc", 3);
+    SaveConfirmedEmail email;
+    player->SetPointsDB(daily);
+    multiplier = 1.5f; // read when paid
+    player->SetPointsDB(offer);
+    player->SetPointsDB(level);
+    player->SetPointsDB(email);
+    auto ledger = player->GetExtractPoints().data_extract;
+    EXPECT_EQ(ledger.at("daily_challenge_9").point_received, 20);
+    EXPECT_EQ(ledger.at("daily_challenge_9").desc, "Desafio");
+    EXPECT_EQ(ledger.at("offerwall_7").point_received, 30);
+    EXPECT_EQ(ledger.at("offerwall_7").desc, "Instale o app");
+    EXPECT_EQ(ledger.at("level_abc").point_received, 3);
+    EXPECT_EQ(ledger.at("confirmed_email").point_received, 35);
+    EXPECT_EQ(ledger.at("confirmed_email").desc, "Confirmação do email");
+    EXPECT_EQ(player->GetPoints(), 88);
+}
+
+TEST_F(RecordsTest, SmallRecordsKeepTheirStoredKeys) {
+    EXPECT_EQ(nlohmann::json(InviteCode("u2")),
+              (nlohmann::json{{"id", "u2"}, {"is_invited", true}, {"created_at", {{".sv", "timestamp"}}}}));
+    EXPECT_EQ(nlohmann::json(DailyAnswer(4, false))["user_answer"], false);
+    Kovalto::Networking::Campaign c;
+    c.id = 3;
+    c.title = "T";
+    nlohmann::json stored = OfferWallData(c);
+    EXPECT_EQ(stored["campaing"]["id"], 3);
+    EXPECT_TRUE(stored.contains("updated_at"));
+
+    // Campaigns 1 and 3 come back as an array with nulls at 0 and 2; an object reads the same.
+    nlohmann::json array = {{"offerwall_data", {nullptr, stored, nullptr, stored}}};
+    auto fromArray = array.get<OfferWallUserId>();
+    EXPECT_EQ(fromArray.offerwall_data.size(), 2u);
+    EXPECT_EQ(fromArray.offerwall_data.count(1) + fromArray.offerwall_data.count(3), 2u);
+    nlohmann::json object = {{"offerwall_data", {{"12", stored}}}};
+    EXPECT_EQ(object.get<OfferWallUserId>().offerwall_data.at(12).campaing.title, "T");
+}
+
+} // namespace
