@@ -101,4 +101,29 @@ TEST_F(ScreenDumpTest, NestedCanvasesSortOnlyWhenTheyOverride) {
     EXPECT_EQ(ScreenDump::Render(), "== Inner ==\n  dentro\n== Outer ==\n  fora\n");
 }
 
+TEST_F(ScreenDumpTest, CompoundWidgetsReadAsOneLineEach) {
+    auto* screen = CanvasNamed("Settings", 3);
+    auto* music = GameObject::Create("Music", screen);
+    music->AddComponent<Toggle>()->isOn = true;
+    Label(music, "Música");
+    auto* volume = GameObject::Create("Volume", screen)->AddComponent<Slider>();
+    volume->value = 0.25f;
+    auto* method = GameObject::Create("Method", screen);
+    auto* dropdown = method->AddComponent<Dropdown>();
+    dropdown->AddOptions({"Pix", "PayPal"});
+    dropdown->SetValue(1);
+    Label(method, "PayPal"); // the caption label is part of the dropdown
+    auto* pin = GameObject::Create("Pin", screen)->AddComponent<InputField>();
+    pin->contentType = ContentType::Pin;
+    pin->text = "1234";
+    pin->readOnly = true;
+    Label(GameObject::Create("Multi", screen), "linha 1\nlinha 2");
+    EXPECT_EQ(ScreenDump::Render(), "== Settings ==\n"
+                                    "  [x] Música\n"
+                                    "  slider Volume: 25%\n"
+                                    "  dropdown Method: PayPal\n"
+                                    "  input Pin: \"****\" (read-only)\n"
+                                    "  linha 1 / linha 2\n");
+}
+
 } // namespace
