@@ -15,7 +15,8 @@ using Kovalto::Core::Extensions::PlayerPrefsExtensions;
 static void BM_SetIntEncrypty(benchmark::State& state) {
     engine::Engine::Reset();
     int v = 0;
-    for (auto _ : state) PlayerPrefsExtensions::SetIntEncrypty("MirelPoints", ++v);
+    for (auto _ : state)
+        PlayerPrefsExtensions::SetIntEncrypty("MirelPoints", ++v);
 }
 BENCHMARK(BM_SetIntEncrypty)->Unit(benchmark::kMicrosecond);
 
@@ -45,21 +46,27 @@ namespace {
 struct BigRecord {
     std::map<std::string, std::string> entries;
 };
-void to_json(nlohmann::json& j, const BigRecord& r) { j = {{"entries", r.entries}}; }
-void from_json(const nlohmann::json& j, BigRecord& r) { r.entries = j.at("entries").get<std::map<std::string, std::string>>(); }
+void to_json(nlohmann::json& j, const BigRecord& r) {
+    j = {{"entries", r.entries}};
+}
+void from_json(const nlohmann::json& j, BigRecord& r) {
+    r.entries = j.at("entries").get<std::map<std::string, std::string>>();
+}
 
 BigRecord Record100KB() {
     BigRecord r;
-    for (int i = 0; r.entries.size() < 1600; ++i) r.entries["level_" + std::to_string(i)] = std::string(50, 'p');
-    return r;  // about 100 KB of JSON
+    for (int i = 0; r.entries.size() < 1600; ++i)
+        r.entries["level_" + std::to_string(i)] = std::string(50, 'p');
+    return r; // about 100 KB of JSON
 }
-}  // namespace
+} // namespace
 
 static void BM_EncryptObject100KB(benchmark::State& state) {
     auto record = Record100KB();
     state.counters["json_bytes"] = static_cast<double>(nlohmann::json(record).dump().size());
     EncryptObject<BigRecord> holder;
-    for (auto _ : state) holder.SetEncryptObject(record);
+    for (auto _ : state)
+        holder.SetEncryptObject(record);
 }
 BENCHMARK(BM_EncryptObject100KB)->Unit(benchmark::kMicrosecond);
 

@@ -16,8 +16,7 @@ using Kovalto::Core::Encrypt::Crypt;
 using Kovalto::Core::Encrypt::ValueCipher;
 using Kovalto::Core::Extensions::PlayerPrefsExtensions;
 
-template <class F>
-void MustRaiseCryptoError(const char* what, F&& f) {
+template <class F> void MustRaiseCryptoError(const char* what, F&& f) {
     try {
         f();
     } catch (const engine::crypto::CryptoError&) {
@@ -30,7 +29,7 @@ void MustRaiseCryptoError(const char* what, F&& f) {
     std::abort();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -63,7 +63,7 @@ std::vector<uint8_t> DesRun(ByteSpan key, ByteSpan iv, ByteSpan input, bool encr
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> RandomBytes(size_t count) {
     std::vector<uint8_t> out(count);
@@ -84,13 +84,16 @@ std::vector<uint8_t> Sha256(ByteSpan bytes) {
     return out;
 }
 
-std::vector<uint8_t> Sha256(std::string_view text) { return Sha256(AsBytes(text)); }
+std::vector<uint8_t> Sha256(std::string_view text) {
+    return Sha256(AsBytes(text));
+}
 
 std::vector<uint8_t> Pbkdf2HmacSha1(std::string_view password, ByteSpan salt, int iterations, size_t length) {
     return Pbkdf2Sha1(password).Derive(salt, iterations, length);
 }
 
-std::vector<uint8_t> Pbkdf2HmacSha256(std::string_view password, ByteSpan salt, int iterations, size_t length) {
+std::vector<uint8_t> Pbkdf2HmacSha256(std::string_view password, ByteSpan salt, int iterations,
+                                      size_t length) {
     if (iterations < 1) throw CryptoError("PBKDF2 needs at least one iteration");
     std::vector<uint8_t> out(length);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
@@ -136,7 +139,7 @@ void PrepareDigestBlock(uint8_t* block) {
     block[63] = static_cast<uint8_t>(672 & 0xff);
 }
 
-}  // namespace
+} // namespace
 
 Pbkdf2Sha1::Pbkdf2Sha1(std::string_view password) {
     uint8_t key[kSha1Block] = {};
@@ -146,12 +149,14 @@ Pbkdf2Sha1::Pbkdf2Sha1(std::string_view password) {
         std::memcpy(key, password.data(), password.size());
     }
     uint8_t pad[kSha1Block];
-    for (size_t i = 0; i < kSha1Block; ++i) pad[i] = key[i] ^ 0x36;
+    for (size_t i = 0; i < kSha1Block; ++i)
+        pad[i] = key[i] ^ 0x36;
     SHA_CTX ctx;
     SHA1_Init(&ctx);
     SHA1_Transform(&ctx, pad);
     _inner = {ctx.h0, ctx.h1, ctx.h2, ctx.h3, ctx.h4};
-    for (size_t i = 0; i < kSha1Block; ++i) pad[i] = key[i] ^ 0x5c;
+    for (size_t i = 0; i < kSha1Block; ++i)
+        pad[i] = key[i] ^ 0x5c;
     SHA1_Init(&ctx);
     SHA1_Transform(&ctx, pad);
     _outer = {ctx.h0, ctx.h1, ctx.h2, ctx.h3, ctx.h4};
@@ -173,7 +178,7 @@ std::vector<uint8_t> Pbkdf2Sha1::Derive(ByteSpan salt, int iterations, size_t le
     for (uint32_t index = 1, done = 0; done < length; ++index) {
         // U1 = HMAC(salt || INT(index)): the salt has any length, so it goes through SHA1_Update.
         SHA_CTX ctx = StateCtx(_inner);
-        ctx.Nl = kSha1Block * 8;  // the key block already hashed
+        ctx.Nl = kSha1Block * 8; // the key block already hashed
         const uint8_t be[4] = {static_cast<uint8_t>(index >> 24), static_cast<uint8_t>(index >> 16),
                                static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index)};
         SHA1_Update(&ctx, salt.data(), salt.size());
@@ -198,7 +203,8 @@ std::vector<uint8_t> Pbkdf2Sha1::Derive(ByteSpan salt, int iterations, size_t le
         for (int i = 1; i < iterations; ++i) {
             compress(_inner);
             compress(_outer);
-            for (size_t k = 0; k < kSha1Len; ++k) t[k] ^= block[k];
+            for (size_t k = 0; k < kSha1Len; ++k)
+                t[k] ^= block[k];
         }
         size_t take = std::min(kSha1Len, length - done);
         std::memcpy(out.data() + done, t, take);
@@ -243,12 +249,15 @@ std::optional<std::vector<uint8_t>> FromHex(std::string_view hex) {
 
 std::string Base64Encode(ByteSpan bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
+                            static_cast<int>(bytes.size()));
     out.resize(static_cast<size_t>(n));
     return out;
 }
 
-std::string Base64Encode(std::string_view text) { return Base64Encode(AsBytes(text)); }
+std::string Base64Encode(std::string_view text) {
+    return Base64Encode(AsBytes(text));
+}
 
 namespace {
 
@@ -257,11 +266,12 @@ constexpr std::array<uint8_t, 256> kBase64Values = [] {
     std::array<uint8_t, 256> v{};
     v.fill(0xff);
     const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (uint8_t i = 0; i < 64; ++i) v[static_cast<uint8_t>(alphabet[i])] = i;
+    for (uint8_t i = 0; i < 64; ++i)
+        v[static_cast<uint8_t>(alphabet[i])] = i;
     return v;
 }();
 
-}  // namespace
+} // namespace
 
 // Strict: groups of four alphabet characters, "=" only as the last one or two, no white space.
 std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
@@ -289,7 +299,11 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
 
 // ---- DES ----
 
-std::vector<uint8_t> DesCbcEncrypt(ByteSpan key, ByteSpan iv, ByteSpan plain) { return DesRun(key, iv, plain, true); }
-std::vector<uint8_t> DesCbcDecrypt(ByteSpan key, ByteSpan iv, ByteSpan cipher) { return DesRun(key, iv, cipher, false); }
+std::vector<uint8_t> DesCbcEncrypt(ByteSpan key, ByteSpan iv, ByteSpan plain) {
+    return DesRun(key, iv, plain, true);
+}
+std::vector<uint8_t> DesCbcDecrypt(ByteSpan key, ByteSpan iv, ByteSpan cipher) {
+    return DesRun(key, iv, cipher, false);
+}
 
-}  // namespace engine::crypto
+} // namespace engine::crypto

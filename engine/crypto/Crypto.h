@@ -43,14 +43,15 @@ std::vector<uint8_t> Sha256(std::string_view text);
 
 // PBKDF2 (RFC 8018). The password is taken as the given bytes (callers pass UTF-8).
 std::vector<uint8_t> Pbkdf2HmacSha1(std::string_view password, ByteSpan salt, int iterations, size_t length);
-std::vector<uint8_t> Pbkdf2HmacSha256(std::string_view password, ByteSpan salt, int iterations, size_t length);
+std::vector<uint8_t> Pbkdf2HmacSha256(std::string_view password, ByteSpan salt, int iterations,
+                                      size_t length);
 
 // PBKDF2-HMAC-SHA1 for one password, derived many times with different salts. The HMAC inner and
 // outer states are computed once, so each derivation costs only the block compressions.
 class Pbkdf2Sha1 {
 public:
     explicit Pbkdf2Sha1(std::string_view password);
-    ~Pbkdf2Sha1();  // wipes the HMAC states
+    ~Pbkdf2Sha1(); // wipes the HMAC states
     Pbkdf2Sha1(const Pbkdf2Sha1&) = default;
     Pbkdf2Sha1& operator=(const Pbkdf2Sha1&) = default;
     std::vector<uint8_t> Derive(ByteSpan salt, int iterations, size_t length) const;
@@ -80,8 +81,8 @@ public:
     static constexpr size_t blockSize = 32;
     static constexpr size_t keySize = 32;
 
-    explicit Rijndael256(ByteSpan key);  // raises CryptoError unless 32 bytes
-    ~Rijndael256();                      // wipes the round keys
+    explicit Rijndael256(ByteSpan key); // raises CryptoError unless 32 bytes
+    ~Rijndael256();                     // wipes the round keys
     Rijndael256(const Rijndael256&) = default;
     Rijndael256& operator=(const Rijndael256&) = default;
 
@@ -100,4 +101,4 @@ private:
 std::vector<uint8_t> Rijndael256CbcEncrypt(ByteSpan key, ByteSpan iv, ByteSpan plain);
 std::vector<uint8_t> Rijndael256CbcDecrypt(ByteSpan key, ByteSpan iv, ByteSpan cipher);
 
-}  // namespace engine::crypto
+} // namespace engine::crypto

@@ -12,7 +12,9 @@ namespace engine::crypto {
 
 namespace {
 
-constexpr uint8_t Xtime(uint8_t x) { return static_cast<uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1b : 0)); }
+constexpr uint8_t Xtime(uint8_t x) {
+    return static_cast<uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1b : 0));
+}
 
 constexpr uint8_t Mul(uint8_t a, uint8_t b) {
     uint8_t r = 0;
@@ -31,7 +33,9 @@ struct Tables {
     uint32_t td[4][256]{};
 };
 
-constexpr uint32_t Rotr8(uint32_t x) { return (x >> 8) | (x << 24); }
+constexpr uint32_t Rotr8(uint32_t x) {
+    return (x >> 8) | (x << 24);
+}
 
 constexpr Tables MakeTables() {
     Tables t{};
@@ -58,7 +62,8 @@ constexpr Tables MakeTables() {
         uint8_t s = t.sbox[x];
         uint32_t e = uint32_t(Mul(s, 2)) << 24 | uint32_t(s) << 16 | uint32_t(s) << 8 | Mul(s, 3);
         uint8_t i = t.inv[x];
-        uint32_t d = uint32_t(Mul(i, 14)) << 24 | uint32_t(Mul(i, 9)) << 16 | uint32_t(Mul(i, 13)) << 8 | Mul(i, 11);
+        uint32_t d =
+            uint32_t(Mul(i, 14)) << 24 | uint32_t(Mul(i, 9)) << 16 | uint32_t(Mul(i, 13)) << 8 | Mul(i, 11);
         for (int k = 0; k < 4; ++k) {
             t.te[k][x] = e;
             t.td[k][x] = d;
@@ -90,16 +95,17 @@ inline uint32_t SubWord(uint32_t w) {
 }
 // InvMixColumns of a word, through the decryption tables of the S-box image.
 inline uint32_t InvMix(uint32_t w) {
-    return kT.td[0][kT.sbox[w >> 24]] ^ kT.td[1][kT.sbox[(w >> 16) & 0xff]] ^ kT.td[2][kT.sbox[(w >> 8) & 0xff]] ^
-           kT.td[3][kT.sbox[w & 0xff]];
+    return kT.td[0][kT.sbox[w >> 24]] ^ kT.td[1][kT.sbox[(w >> 16) & 0xff]] ^
+           kT.td[2][kT.sbox[(w >> 8) & 0xff]] ^ kT.td[3][kT.sbox[w & 0xff]];
 }
 
-}  // namespace
+} // namespace
 
 Rijndael256::Rijndael256(ByteSpan key) {
     if (key.size() != keySize) throw CryptoError("Rijndael-256 needs a 32-byte key");
     uint32_t* w = _encKeys.data();
-    for (int i = 0; i < 8; ++i) w[i] = Load(key.data() + 4 * i);
+    for (int i = 0; i < 8; ++i)
+        w[i] = Load(key.data() + 4 * i);
     uint8_t rcon = 1;
     for (int i = 8; i < kWords; ++i) {
         uint32_t temp = w[i - 1];
@@ -121,20 +127,20 @@ Rijndael256::Rijndael256(ByteSpan key) {
 
 // One round over the eight columns, unrolled: column j takes row r from column j + shift(r) when
 // encrypting (shifts 0, 1, 3, 4) and from column j - shift(r) when decrypting.
-#define MIREL_ENC_COL(t, s, rk, j)                                                                       \
-    t[j] = kT.te[0][s[j] >> 24] ^ kT.te[1][(s[(j + 1) & 7] >> 16) & 0xff] ^                              \
+#define MIREL_ENC_COL(t, s, rk, j)                                                                           \
+    t[j] = kT.te[0][s[j] >> 24] ^ kT.te[1][(s[(j + 1) & 7] >> 16) & 0xff] ^                                  \
            kT.te[2][(s[(j + 3) & 7] >> 8) & 0xff] ^ kT.te[3][s[(j + 4) & 7] & 0xff] ^ rk[j]
-#define MIREL_DEC_COL(t, s, rk, j)                                                                       \
-    t[j] = kT.td[0][s[j] >> 24] ^ kT.td[1][(s[(j + 7) & 7] >> 16) & 0xff] ^                              \
+#define MIREL_DEC_COL(t, s, rk, j)                                                                           \
+    t[j] = kT.td[0][s[j] >> 24] ^ kT.td[1][(s[(j + 7) & 7] >> 16) & 0xff] ^                                  \
            kT.td[2][(s[(j + 5) & 7] >> 8) & 0xff] ^ kT.td[3][s[(j + 4) & 7] & 0xff] ^ rk[j]
-#define MIREL_ROUND(COL, t, s, rk)                                                                       \
-    COL(t, s, rk, 0);                                                                                    \
-    COL(t, s, rk, 1);                                                                                    \
-    COL(t, s, rk, 2);                                                                                    \
-    COL(t, s, rk, 3);                                                                                    \
-    COL(t, s, rk, 4);                                                                                    \
-    COL(t, s, rk, 5);                                                                                    \
-    COL(t, s, rk, 6);                                                                                    \
+#define MIREL_ROUND(COL, t, s, rk)                                                                           \
+    COL(t, s, rk, 0);                                                                                        \
+    COL(t, s, rk, 1);                                                                                        \
+    COL(t, s, rk, 2);                                                                                        \
+    COL(t, s, rk, 3);                                                                                        \
+    COL(t, s, rk, 4);                                                                                        \
+    COL(t, s, rk, 5);                                                                                        \
+    COL(t, s, rk, 6);                                                                                        \
     COL(t, s, rk, 7)
 
 Rijndael256::~Rijndael256() {
@@ -146,7 +152,8 @@ void Rijndael256::EncryptBlock(const uint8_t* in, uint8_t* out) const {
     const uint32_t* rk = _encKeys.data();
     uint32_t a[kNb];
     uint32_t b[kNb];
-    for (int j = 0; j < kNb; ++j) a[j] = Load(in + 4 * j) ^ rk[j];
+    for (int j = 0; j < kNb; ++j)
+        a[j] = Load(in + 4 * j) ^ rk[j];
     // Rounds 1..13 alternate between the two state arrays; round 13 leaves the state in b.
     for (int r = 1; r < kRounds - 1; r += 2) {
         rk += kNb;
@@ -158,7 +165,8 @@ void Rijndael256::EncryptBlock(const uint8_t* in, uint8_t* out) const {
     MIREL_ROUND(MIREL_ENC_COL, b, a, rk);
     rk += kNb;
     for (int j = 0; j < kNb; ++j) {
-        uint32_t v = uint32_t(kT.sbox[b[j] >> 24]) << 24 | uint32_t(kT.sbox[(b[(j + 1) & 7] >> 16) & 0xff]) << 16 |
+        uint32_t v = uint32_t(kT.sbox[b[j] >> 24]) << 24 |
+                     uint32_t(kT.sbox[(b[(j + 1) & 7] >> 16) & 0xff]) << 16 |
                      uint32_t(kT.sbox[(b[(j + 3) & 7] >> 8) & 0xff]) << 8 | kT.sbox[b[(j + 4) & 7] & 0xff];
         Store(v ^ rk[j], out + 4 * j);
     }
@@ -168,7 +176,8 @@ void Rijndael256::DecryptBlock(const uint8_t* in, uint8_t* out) const {
     const uint32_t* rk = _decKeys.data();
     uint32_t a[kNb];
     uint32_t b[kNb];
-    for (int j = 0; j < kNb; ++j) a[j] = Load(in + 4 * j) ^ rk[j];
+    for (int j = 0; j < kNb; ++j)
+        a[j] = Load(in + 4 * j) ^ rk[j];
     for (int r = 1; r < kRounds - 1; r += 2) {
         rk += kNb;
         MIREL_ROUND(MIREL_DEC_COL, b, a, rk);
@@ -179,7 +188,8 @@ void Rijndael256::DecryptBlock(const uint8_t* in, uint8_t* out) const {
     MIREL_ROUND(MIREL_DEC_COL, b, a, rk);
     rk += kNb;
     for (int j = 0; j < kNb; ++j) {
-        uint32_t v = uint32_t(kT.inv[b[j] >> 24]) << 24 | uint32_t(kT.inv[(b[(j + 7) & 7] >> 16) & 0xff]) << 16 |
+        uint32_t v = uint32_t(kT.inv[b[j] >> 24]) << 24 |
+                     uint32_t(kT.inv[(b[(j + 7) & 7] >> 16) & 0xff]) << 16 |
                      uint32_t(kT.inv[(b[(j + 5) & 7] >> 8) & 0xff]) << 8 | kT.inv[b[(j + 4) & 7] & 0xff];
         Store(v ^ rk[j], out + 4 * j);
     }
@@ -199,7 +209,8 @@ std::vector<uint8_t> Rijndael256::EncryptCbc(ByteSpan iv, ByteSpan plain) const 
     std::memcpy(chain, iv.data(), blockSize);
     for (size_t off = 0; off < out.size(); off += blockSize) {
         uint8_t* block = out.data() + off;
-        for (size_t k = 0; k < blockSize; ++k) block[k] ^= chain[k];
+        for (size_t k = 0; k < blockSize; ++k)
+            block[k] ^= chain[k];
         EncryptBlock(block, block);
         std::memcpy(chain, block, blockSize);
     }
@@ -215,12 +226,14 @@ std::vector<uint8_t> Rijndael256::DecryptCbc(ByteSpan iv, ByteSpan cipher) const
     for (size_t off = 0; off < cipher.size(); off += blockSize) {
         uint8_t* block = out.data() + off;
         DecryptBlock(cipher.data() + off, block);
-        for (size_t k = 0; k < blockSize; ++k) block[k] ^= chain[k];
+        for (size_t k = 0; k < blockSize; ++k)
+            block[k] ^= chain[k];
         chain = cipher.data() + off;
     }
     const uint8_t pad = out.back();
     bool ok = pad >= 1 && pad <= blockSize;
-    for (size_t k = 0; ok && k < pad; ++k) ok = out[out.size() - 1 - k] == pad;
+    for (size_t k = 0; ok && k < pad; ++k)
+        ok = out[out.size() - 1 - k] == pad;
     if (!ok) throw CryptoError("Rijndael-256 padding is invalid");
     out.resize(out.size() - pad);
     return out;
@@ -234,4 +247,4 @@ std::vector<uint8_t> Rijndael256CbcDecrypt(ByteSpan key, ByteSpan iv, ByteSpan c
     return Rijndael256(key).DecryptCbc(iv, cipher);
 }
 
-}  // namespace engine::crypto
+} // namespace engine::crypto

@@ -6,6 +6,7 @@ using C = CountrySystem::CountryManager::Countries;
 
 const std::array<Kovalto::Core::Extensions::EnumMember<C>, CountrySystem::CountryManager::countryCount>
     Kovalto::Core::Extensions::EnumNames<C>::members = {{
+        // clang-format off
     {"AF", C::AF}, {"AX", C::AX}, {"AL", C::AL}, {"DZ", C::DZ}, {"AS", C::AS}, {"AD", C::AD}, {"AO", C::AO},
     {"AI", C::AI}, {"AQ", C::AQ}, {"AG", C::AG}, {"AR", C::AR}, {"AM", C::AM}, {"AW", C::AW}, {"AU", C::AU},
     {"AT", C::AT}, {"AZ", C::AZ}, {"BS", C::BS}, {"BH", C::BH}, {"BD", C::BD}, {"BB", C::BB}, {"BY", C::BY},
@@ -42,7 +43,8 @@ const std::array<Kovalto::Core::Extensions::EnumMember<C>, CountrySystem::Countr
     {"UG", C::UG}, {"UA", C::UA}, {"AE", C::AE}, {"GB", C::GB}, {"US", C::US}, {"UM", C::UM}, {"UY", C::UY},
     {"UZ", C::UZ}, {"VU", C::VU}, {"VE", C::VE}, {"VN", C::VN}, {"VG", C::VG}, {"VI", C::VI}, {"WF", C::WF},
     {"EH", C::EH}, {"YE", C::YE}, {"ZM", C::ZM}, {"ZW", C::ZW},
-}};
+        // clang-format on
+    }};
 
 namespace CountrySystem {
 
@@ -52,6 +54,8 @@ CountryManager::Countries CountryManager::currentCountryCode() {
     return PlayerPrefsExtensions::GetEnum<Countries>("CountryCode", Countries::BR);
 }
 
-void CountryManager::currentCountryCode(Countries value) { PlayerPrefsExtensions::SetEnum("CountryCode", value); }
+void CountryManager::currentCountryCode(Countries value) {
+    PlayerPrefsExtensions::SetEnum("CountryCode", value);
+}
 
-}  // namespace CountrySystem
+} // namespace CountrySystem

@@ -9,6 +9,7 @@ namespace CountrySystem {
 
 class CountryManager {
 public:
+    // clang-format off
     enum class Countries {
         AF = 1, AX, AL, DZ, AS, AD, AO, AI, AQ, AG, AR, AM, AW, AU, AT, AZ, BS, BH, BD, BB, BY, BE, BZ, BJ,
         BM, BT, BO, BQ, BA, BW, BV, BR, IO, BN, BG, BF, BI, CV, KH, CM, CA, KY, CF, TD, CL, CN, CX, CC, CO,
@@ -21,6 +22,7 @@ public:
         SG, SX, SK, SI, SB, SO, ZA, GS, SS, ES, LK, SD, SR, SJ, SZ, SE, CH, SY, TW, TJ, TZ, TH, TL, TG, TK,
         TO, TT, TN, TR, TM, TC, TV, UG, UA, AE, GB, US, UM, UY, UZ, VU, VE, VN, VG, VI, WF, EH, YE, ZM, ZW,
     };
+    // clang-format on
     static constexpr int countryCount = 249;
 
     // BR when never set.
@@ -28,10 +30,9 @@ public:
     static void currentCountryCode(Countries value);
 };
 
-}  // namespace CountrySystem
+} // namespace CountrySystem
 
-template <>
-struct Kovalto::Core::Extensions::EnumNames<CountrySystem::CountryManager::Countries> {
+template <> struct Kovalto::Core::Extensions::EnumNames<CountrySystem::CountryManager::Countries> {
     using C = CountrySystem::CountryManager::Countries;
     static const std::array<EnumMember<C>, CountrySystem::CountryManager::countryCount> members;
 };

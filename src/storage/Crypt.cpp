@@ -13,7 +13,8 @@ namespace {
 const std::array<uint8_t, 8>& NameKey() {
     static const std::array<uint8_t, 8> key = [] {
         auto bytes = crypto::FromHex(MIREL_PREFS_NAME_KEY);
-        if (!bytes || bytes->size() != 8) throw crypto::CryptoError("The preference name key is not 16 hex digits");
+        if (!bytes || bytes->size() != 8)
+            throw crypto::CryptoError("The preference name key is not 16 hex digits");
         std::array<uint8_t, 8> out{};
         std::copy(bytes->begin(), bytes->end(), out.begin());
         return out;
@@ -34,14 +35,15 @@ std::string ToAscii(std::string_view text) {
         }
         size_t n = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
         size_t k = 1;
-        while (k < n && i + k < text.size() && (static_cast<uint8_t>(text[i + k]) & 0xc0) == 0x80) ++k;
+        while (k < n && i + k < text.size() && (static_cast<uint8_t>(text[i + k]) & 0xc0) == 0x80)
+            ++k;
         out.push_back('?');
         i += (k == n) ? n : 1;
     }
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string Crypt::Encrypt(std::string_view source) {
     const auto& key = NameKey();
@@ -59,4 +61,4 @@ std::optional<std::string> Crypt::Decrypt(std::string_view encrypted) {
     return out;
 }
 
-}  // namespace Kovalto::Core::Encrypt
+} // namespace Kovalto::Core::Encrypt

@@ -17,4 +17,4 @@ public:
     static std::optional<std::string> Decrypt(std::string_view encrypted);
 };
 
-}  // namespace Kovalto::Core::Encrypt
+} // namespace Kovalto::Core::Encrypt

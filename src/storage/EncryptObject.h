@@ -9,8 +9,7 @@
 
 #include <string>
 
-template <class T>
-class EncryptObject {
+template <class T> class EncryptObject {
 public:
     // The same pass phrase as the encrypted preferences.
     static constexpr std::string_view crypyKey = Kovalto::Core::Extensions::PlayerPrefsExtensions::crypyKey;

@@ -20,4 +20,4 @@ std::string HashUtilitys::GenerateHash() {
     return std::string(hex, 32);
 }
 
-}  // namespace Kovalto
+} // namespace Kovalto

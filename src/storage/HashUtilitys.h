@@ -11,4 +11,4 @@ public:
     static std::string GenerateHash();
 };
 
-}  // namespace Kovalto
+} // namespace Kovalto

@@ -57,4 +57,4 @@ bool JsonIO::FileExists(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-}  // namespace Kovalto
+} // namespace Kovalto

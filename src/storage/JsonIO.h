@@ -14,8 +14,7 @@ public:
 
 class JsonIO {
 public:
-    template <class T>
-    static bool Save(const std::string& path, const std::string& fileName, const T& data) {
+    template <class T> static bool Save(const std::string& path, const std::string& fileName, const T& data) {
         return WriteToFile(path, fileName, nlohmann::json(data).dump(2));
     }
 
@@ -25,16 +24,10 @@ public:
     static bool WriteToFile(const std::string& path, const std::string& fileName, const std::string& json);
 
     // Raises JsonIOError when the file cannot be read or does not hold the record.
-    template <class T>
-    static T Load(const std::string& path) {
-        return FromJson<T>(ReadAllText(path), path);
-    }
+    template <class T> static T Load(const std::string& path) { return FromJson<T>(ReadAllText(path), path); }
 
     // Raises JsonIOError when the text does not hold the record.
-    template <class T>
-    static T FromJson(const std::string& json) {
-        return FromJson<T>(json, "the text");
-    }
+    template <class T> static T FromJson(const std::string& json) { return FromJson<T>(json, "the text"); }
 
     // Deletes the file; logs "File is not found!!" when there is none.
     static void Delete(const std::string& path);
@@ -46,8 +39,7 @@ public:
     static std::string ReadAllText(const std::string& path);
 
 private:
-    template <class T>
-    static T FromJson(const std::string& json, const std::string& what) {
+    template <class T> static T FromJson(const std::string& json, const std::string& what) {
         try {
             return nlohmann::json::parse(json).template get<T>();
         } catch (const nlohmann::json::exception& e) {
@@ -56,4 +48,4 @@ private:
     }
 };
 
-}  // namespace Kovalto
+} // namespace Kovalto

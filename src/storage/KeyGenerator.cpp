@@ -7,12 +7,13 @@
 
 namespace UniqueKey {
 
-const std::vector<std::string> KeyGenerator::numericChars = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+const std::vector<std::string> KeyGenerator::numericChars = {"1", "2", "3", "4", "5",
+                                                             "6", "7", "8", "9", "0"};
 
 const std::vector<std::string> KeyGenerator::alphaNumericChars = {
-    "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "Q", "q", "W", "w", "E", "e",
-    "R", "r", "T", "t", "Y", "y", "U", "u", "I", "i", "O", "o", "P", "p", "A", "a",
-    "S", "s", "D", "d", "F", "f", "G", "g", "H", "h", "J", "j", "K", "k", "L", "l",
+    "1",        "2",        "3", "4", "5", "6", "7", "8", "9", "0", "Q", "q", "W", "w", "E", "e",
+    "R",        "r",        "T", "t", "Y", "y", "U", "u", "I", "i", "O", "o", "P", "p", "A", "a",
+    "S",        "s",        "D", "d", "F", "f", "G", "g", "H", "h", "J", "j", "K", "k", "L", "l",
     "\xC3\x87", "\xC3\xA7", "Z", "z", "X", "x", "C", "c", "V", "v", "B", "b", "N", "n", "M", "m"};
 
 namespace {
@@ -34,7 +35,7 @@ std::span<const std::string> Alphabet(TypeGenerator type) {
     return chars;
 }
 
-}  // namespace
+} // namespace
 
 std::span<const std::string> KeyGenerator::GetTypeChars(TypeGenerator typeGenerator) {
     switch (typeGenerator) {
@@ -53,8 +54,8 @@ std::string KeyGenerator::GetUniqueKey(int size, TypeGenerator typeGenerator) {
     std::string key;
     key.reserve(static_cast<size_t>(size));
     for (size_t i = 0; i < static_cast<size_t>(size); ++i) {
-        const uint32_t n = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16 |
-                           uint32_t(bytes[4 * i + 3]) << 24;
+        const uint32_t n = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 |
+                           uint32_t(bytes[4 * i + 2]) << 16 | uint32_t(bytes[4 * i + 3]) << 24;
         key += chars[n % chars.size()];
     }
     return key;
@@ -65,7 +66,8 @@ std::string KeyGenerator::GetUniqueKeyOriginal_BIASED(int size, TypeGenerator ty
     if (size <= 0) return "";
     auto bytes = Draw(static_cast<size_t>(size));
     std::string key;
-    for (uint8_t b : bytes) key += chars[b % chars.size()];
+    for (uint8_t b : bytes)
+        key += chars[b % chars.size()];
     return key;
 }
 
@@ -81,4 +83,4 @@ void KeyGenerator::SetRandomSource(RandomSource source) {
     Source() = std::move(source);
 }
 
-}  // namespace UniqueKey
+} // namespace UniqueKey

@@ -15,8 +15,8 @@ enum class TypeGenerator { AlphaNumeric = 0, Numeric = 1 };
 class KeyGenerator {
 public:
     // One character each (UTF-8; the alphanumeric alphabet holds "Ç" and "ç").
-    static const std::vector<std::string> numericChars;       // 10 characters
-    static const std::vector<std::string> alphaNumericChars;  // 64 characters
+    static const std::vector<std::string> numericChars;      // 10 characters
+    static const std::vector<std::string> alphaNumericChars; // 64 characters
 
     // `size` characters; character i is alphabet[n mod length] for n the little-endian unsigned
     // 32-bit number in random bytes 4i..4i+3. Raises std::invalid_argument for a type without an
@@ -32,4 +32,4 @@ public:
     static void SetRandomSource(RandomSource source);
 };
 
-}  // namespace UniqueKey
+} // namespace UniqueKey

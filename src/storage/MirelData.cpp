@@ -25,7 +25,7 @@ MirelChangeEvent<int>& HookedEvent(MirelChangeEvent<int>& e, bool& hooked) {
     return e;
 }
 
-}  // namespace
+} // namespace
 
 MirelChangeEvent<int>& MirelData::MirelPointsChangeEvent() {
     static MirelChangeEvent<int> e;
@@ -39,9 +39,13 @@ MirelChangeEvent<int>& MirelData::MirelLevelChangeEvent() {
     return HookedEvent(e, hooked);
 }
 
-std::string MirelData::ProvisionalDeviceID() { return engine::Application::deviceUniqueIdentifier; }
+std::string MirelData::ProvisionalDeviceID() {
+    return engine::Application::deviceUniqueIdentifier;
+}
 
-int MirelData::MirelPoints() { return PlayerPrefsExtensions::GetIntEncrypty("MirelPoints", 0); }
+int MirelData::MirelPoints() {
+    return PlayerPrefsExtensions::GetIntEncrypty("MirelPoints", 0);
+}
 
 void MirelData::MirelPoints(int value) {
     // A stored balance that no longer decrypts must not stop a new one from being written.
@@ -49,20 +53,31 @@ void MirelData::MirelPoints(int value) {
     try {
         old = MirelPoints();
     } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("The stored points balance could not be read and is replaced: ") + e.what());
+        engine::Log::Warning(std::string("The stored points balance could not be read and is replaced: ") +
+                             e.what());
     }
     PlayerPrefsExtensions::SetIntEncrypty("MirelPoints", value);
     PlayerPrefs::Save();
     if (old != value) MirelPointsChangeEvent().Invoke(value);
 }
 
-std::string MirelData::InviteCodeUser() { return PlayerPrefs::GetString("InviteCodeUser", ""); }
-void MirelData::InviteCodeUser(const std::string& value) { PlayerPrefs::SetString("InviteCodeUser", value); }
+std::string MirelData::InviteCodeUser() {
+    return PlayerPrefs::GetString("InviteCodeUser", "");
+}
+void MirelData::InviteCodeUser(const std::string& value) {
+    PlayerPrefs::SetString("InviteCodeUser", value);
+}
 
-int MirelData::LatestDayReward() { return PlayerPrefs::GetInt("LatestDay", 0); }
-void MirelData::LatestDayReward(int value) { PlayerPrefs::SetInt("LatestDay", value); }
+int MirelData::LatestDayReward() {
+    return PlayerPrefs::GetInt("LatestDay", 0);
+}
+void MirelData::LatestDayReward(int value) {
+    PlayerPrefs::SetInt("LatestDay", value);
+}
 
-int MirelData::LastLevelPlayed() { return PlayerPrefs::GetInt("LastLevelPlayed", 0); }
+int MirelData::LastLevelPlayed() {
+    return PlayerPrefs::GetInt("LastLevelPlayed", 0);
+}
 
 void MirelData::LastLevelPlayed(int value) {
     const int old = LastLevelPlayed();
@@ -72,14 +87,26 @@ void MirelData::LastLevelPlayed(int value) {
     MirelLevelChangeEvent().Invoke(value);
 }
 
-int MirelData::CurrentLevel() { return PlayerPrefs::GetInt("CurrentLevel", 0); }
-void MirelData::CurrentLevel(int value) { PlayerPrefs::SetInt("CurrentLevel", value); }
+int MirelData::CurrentLevel() {
+    return PlayerPrefs::GetInt("CurrentLevel", 0);
+}
+void MirelData::CurrentLevel(int value) {
+    PlayerPrefs::SetInt("CurrentLevel", value);
+}
 
-bool MirelData::IsRegister() { return PlayerPrefsExtensions::GetBool("IsRegister", false); }
-void MirelData::IsRegister(bool value) { PlayerPrefsExtensions::SetBool("IsRegister", value); }
+bool MirelData::IsRegister() {
+    return PlayerPrefsExtensions::GetBool("IsRegister", false);
+}
+void MirelData::IsRegister(bool value) {
+    PlayerPrefsExtensions::SetBool("IsRegister", value);
+}
 
-bool MirelData::IsConfimedEmail() { return PlayerPrefsExtensions::GetBool("IsConfimedEmail", false); }
-void MirelData::IsConfimedEmail(bool value) { PlayerPrefsExtensions::SetBool("IsConfimedEmail", value); }
+bool MirelData::IsConfimedEmail() {
+    return PlayerPrefsExtensions::GetBool("IsConfimedEmail", false);
+}
+void MirelData::IsConfimedEmail(bool value) {
+    PlayerPrefsExtensions::SetBool("IsConfimedEmail", value);
+}
 
 CountrySystem::CountryManager::Countries MirelData::currentCountryCode() {
     return CountrySystem::CountryManager::currentCountryCode();
@@ -88,4 +115,4 @@ void MirelData::currentCountryCode(CountrySystem::CountryManager::Countries valu
     CountrySystem::CountryManager::currentCountryCode(value);
 }
 
-}  // namespace Kovalto::Data
+} // namespace Kovalto::Data

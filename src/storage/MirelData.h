@@ -13,8 +13,7 @@
 
 namespace Kovalto::Data {
 
-template <class T>
-using MirelChangeEvent = engine::Event<T>;
+template <class T> using MirelChangeEvent = engine::Event<T>;
 
 class MirelData {
 public:
@@ -50,28 +49,22 @@ public:
     // The saved forms, by record type (the registration form, the Pix form, the PayPal form); no
     // record when nothing was saved. Stored under "User", "UserPix" and "PayPalUser" followed by "_"
     // and the record's full type name.
-    template <class TUserForm>
-    static std::optional<TUserForm> User() {
+    template <class TUserForm> static std::optional<TUserForm> User() {
         return Core::Extensions::PlayerPrefsExtensions::GetObject<TUserForm>("User");
     }
-    template <class TUserForm>
-    static void User(const TUserForm& value) {
+    template <class TUserForm> static void User(const TUserForm& value) {
         Core::Extensions::PlayerPrefsExtensions::SetObject("User", value);
     }
-    template <class TPixUser>
-    static std::optional<TPixUser> PixUser() {
+    template <class TPixUser> static std::optional<TPixUser> PixUser() {
         return Core::Extensions::PlayerPrefsExtensions::GetObject<TPixUser>("UserPix");
     }
-    template <class TPixUser>
-    static void PixUser(const TPixUser& value) {
+    template <class TPixUser> static void PixUser(const TPixUser& value) {
         Core::Extensions::PlayerPrefsExtensions::SetObject("UserPix", value);
     }
-    template <class TPayPalUser>
-    static std::optional<TPayPalUser> PayPalUser() {
+    template <class TPayPalUser> static std::optional<TPayPalUser> PayPalUser() {
         return Core::Extensions::PlayerPrefsExtensions::GetObject<TPayPalUser>("PayPalUser");
     }
-    template <class TPayPalUser>
-    static void PayPalUser(const TPayPalUser& value) {
+    template <class TPayPalUser> static void PayPalUser(const TPayPalUser& value) {
         Core::Extensions::PlayerPrefsExtensions::SetObject("PayPalUser", value);
     }
 
@@ -79,4 +72,4 @@ public:
     static MirelChangeEvent<int>& MirelLevelChangeEvent();
 };
 
-}  // namespace Kovalto::Data
+} // namespace Kovalto::Data

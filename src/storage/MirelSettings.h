@@ -6,12 +6,12 @@ namespace Kovalto {
 
 class MirelSettings {
 public:
-    static bool IsMusic();  // true when never set
+    static bool IsMusic(); // true when never set
     static void IsMusic(bool value);
-    static bool IsSound();  // true when never set
+    static bool IsSound(); // true when never set
     static void IsSound(bool value);
 
     static inline const Tag::LocalizeTag tagAPI{"API"};
 };
 
-}  // namespace Kovalto
+} // namespace Kovalto

@@ -16,7 +16,8 @@ void PlayerPrefsExtensions::SetStringEncrypty(const std::string& key, const std:
     engine::PlayerPrefs::SetString(Crypt::Encrypt(key), ValueCipher::Encrypt(value, crypyKey));
 }
 
-std::string PlayerPrefsExtensions::GetStringEncrypty(const std::string& key, const std::string& defaultValue) {
+std::string PlayerPrefsExtensions::GetStringEncrypty(const std::string& key,
+                                                     const std::string& defaultValue) {
     const auto stored = engine::PlayerPrefs::GetString(Crypt::Encrypt(key), defaultValue);
     if (stored.empty()) return "";
     return ValueCipher::Decrypt(stored, crypyKey);
@@ -67,10 +68,11 @@ bool PlayerPrefsExtensions::GetBool(const std::string& key, bool defaultValue) {
     auto first = text.find_first_not_of(" \t\r\n");
     auto last = text.find_last_not_of(" \t\r\n");
     std::string trimmed = first == std::string::npos ? "" : text.substr(first, last - first + 1);
-    for (auto& c : trimmed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : trimmed)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (trimmed == "true") return true;
     if (trimmed == "false") return false;
     throw PreferenceFormatError("The stored value of \"" + key + "_Bool\" is not a boolean");
 }
 
-}  // namespace Kovalto::Core::Extensions
+} // namespace Kovalto::Core::Extensions

@@ -24,8 +24,7 @@ public:
 
 // JSON text of a record, one member per field: in declaration order when the record can write
 // itself as nlohmann::ordered_json, otherwise as nlohmann::json writes it.
-template <class T>
-std::string RecordToJson(const T& value) {
+template <class T> std::string RecordToJson(const T& value) {
     if constexpr (std::is_constructible_v<nlohmann::ordered_json, const T&>)
         return nlohmann::ordered_json(value).dump();
     else
@@ -33,8 +32,7 @@ std::string RecordToJson(const T& value) {
 }
 
 // No record for an empty text or "null"; PreferenceFormatError when the text is not the record.
-template <class T>
-std::optional<T> RecordFromJson(const std::string& text, const std::string& what) {
+template <class T> std::optional<T> RecordFromJson(const std::string& text, const std::string& what) {
     if (text.empty()) return std::nullopt;
     try {
         auto j = nlohmann::json::parse(text);
@@ -64,46 +62,42 @@ public:
     static void SetBool(const std::string& key, bool value);
     static bool GetBool(const std::string& key, bool defaultValue);
 
-    template <NamedEnum T>
-    static void SetEnum(const std::string& key, T value) {
+    template <NamedEnum T> static void SetEnum(const std::string& key, T value) {
         engine::PlayerPrefs::SetString(key + "_Enum", EnumToString(value));
     }
 
     // Lowest member when empty or absent; a text that is no member raises PreferenceFormatError.
-    template <NamedEnum T>
-    static T GetEnum(const std::string& key) {
+    template <NamedEnum T> static T GetEnum(const std::string& key) {
         const auto text = engine::PlayerPrefs::GetString(key + "_Enum", "");
         if (text.empty()) return EnumLowest<T>();
         if (auto value = EnumTryParse<T>(text)) return *value;
         throw PreferenceFormatError("The stored value of \"" + key + "_Enum\" is not a member of the enum");
     }
 
-    template <NamedEnum T>
-    static T GetEnum(const std::string& key, T defaultValue) {
+    template <NamedEnum T> static T GetEnum(const std::string& key, T defaultValue) {
         const auto text = engine::PlayerPrefs::GetString(key + "_Enum", "");
         if (text.empty()) return defaultValue;
         return EnumTryParse<T>(text).value_or(defaultValue);
     }
 
-    template <class T>
-    static std::string ObjectKey(const std::string& key) {
+    template <class T> static std::string ObjectKey(const std::string& key) {
         return key + "_" + std::string(FullTypeName<T>::value);
     }
 
-    template <class T>
-    static void SetObject(const std::string& key, const T& value) {
+    template <class T> static void SetObject(const std::string& key, const T& value) {
         engine::PlayerPrefs::SetString(ObjectKey<T>(key), RecordToJson(value));
     }
 
     template <class T>
-    static std::optional<T> GetObject(const std::string& key, const std::optional<T>& defaultValue = std::nullopt) {
+    static std::optional<T> GetObject(const std::string& key,
+                                      const std::optional<T>& defaultValue = std::nullopt) {
         const auto name = ObjectKey<T>(key);
-        const auto text = engine::PlayerPrefs::GetString(name, defaultValue ? RecordToJson(*defaultValue) : "");
+        const auto text =
+            engine::PlayerPrefs::GetString(name, defaultValue ? RecordToJson(*defaultValue) : "");
         return RecordFromJson<T>(text, name);
     }
 
-    template <class T>
-    static void SetObjectEncrypty(const std::string& key, const T& value) {
+    template <class T> static void SetObjectEncrypty(const std::string& key, const T& value) {
         SetStringEncrypty(ObjectKey<T>(key), RecordToJson(value));
     }
 
@@ -116,4 +110,4 @@ public:
     }
 };
 
-}  // namespace Kovalto::Core::Extensions
+} // namespace Kovalto::Core::Extensions

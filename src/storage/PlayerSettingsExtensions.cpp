@@ -5,13 +5,18 @@
 
 namespace Kovalto {
 
-std::string PlayerSettingsExtensions::GetVersionName() { return engine::Application::version; }
+std::string PlayerSettingsExtensions::GetVersionName() {
+    return engine::Application::version;
+}
 
-int PlayerSettingsExtensions::GetVersionCode() { return engine::Application::versionCode; }
+int PlayerSettingsExtensions::GetVersionCode() {
+    return engine::Application::versionCode;
+}
 
 std::string Version::gameVersion() {
-    return engine::Format("v{0}.{1}", PlayerSettingsExtensions::GetVersionName(), PlayerSettingsExtensions::GetVersionCode())
+    return engine::Format("v{0}.{1}", PlayerSettingsExtensions::GetVersionName(),
+                          PlayerSettingsExtensions::GetVersionCode())
         .text;
 }
 
-}  // namespace Kovalto
+} // namespace Kovalto

@@ -16,4 +16,4 @@ public:
     static std::string gameVersion();
 };
 
-}  // namespace Kovalto
+} // namespace Kovalto

@@ -14,4 +14,4 @@ void SyncronizedData::IsFailedLastSyncronized(bool value) {
     PlayerPrefsExtensions::SetBool("IsFailedLastSyncronized", value);
 }
 
-}  // namespace Kovalto
+} // namespace Kovalto

@@ -8,4 +8,4 @@ public:
     static void IsFailedLastSyncronized(bool value);
 };
 
-}  // namespace Kovalto
+} // namespace Kovalto

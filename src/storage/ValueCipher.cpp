@@ -93,7 +93,8 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
         if ((b & 0xc0) != 0x80) return 0;
         cp = cp << 6 | (b & 0x3f);
     }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10ffff)) || (cp >= 0xd800 && cp <= 0xdfff))
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
+        (cp >= 0xd800 && cp <= 0xdfff))
         return 0;
     return n;
 }
@@ -123,7 +124,7 @@ std::string ToValidUtf8(std::string_view text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string ValueCipher::Encrypt(std::string_view text, std::string_view passPhrase) {
     std::string repaired;
@@ -156,6 +157,8 @@ std::string ValueCipher::Decrypt(std::string_view encrypted, std::string_view pa
     return text;
 }
 
-void ValueCipher::ClearCache() { Cache().Clear(); }
+void ValueCipher::ClearCache() {
+    Cache().Clear();
+}
 
-}  // namespace Kovalto::Core::Encrypt
+} // namespace Kovalto::Core::Encrypt

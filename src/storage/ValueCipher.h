@@ -27,4 +27,4 @@ public:
     static void ClearCache();
 };
 
-}  // namespace Kovalto::Core::Encrypt
+} // namespace Kovalto::Core::Encrypt

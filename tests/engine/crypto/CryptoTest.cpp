@@ -24,20 +24,24 @@ std::vector<uint8_t> OneThenZeros(uint8_t first) {
 
 std::vector<uint8_t> Sequence(uint8_t from, size_t n) {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(from + i);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>(from + i);
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Rijndael256Test, PublishedBlockVectors) {
     struct Case {
         std::vector<uint8_t> key, plain;
         const char* cipher;
     } cases[] = {
-        {OneThenZeros(0x80), std::vector<uint8_t>(32, 0), "e62abce069837b65309be4eda2c0e149fe56c07b7082d3287f592c4a4927a277"},
-        {OneThenZeros(0x40), std::vector<uint8_t>(32, 0), "1f00b4dd622c0b2951f25970b0ed47a65f513112daca242b5292ca314917bf94"},
-        {std::vector<uint8_t>(32, 0), OneThenZeros(0x80), "159a08e46e616e6e9978502010daff922eb362e77dcaaf02eaeb7354eb8b8dba"},
+        {OneThenZeros(0x80), std::vector<uint8_t>(32, 0),
+         "e62abce069837b65309be4eda2c0e149fe56c07b7082d3287f592c4a4927a277"},
+        {OneThenZeros(0x40), std::vector<uint8_t>(32, 0),
+         "1f00b4dd622c0b2951f25970b0ed47a65f513112daca242b5292ca314917bf94"},
+        {std::vector<uint8_t>(32, 0), OneThenZeros(0x80),
+         "159a08e46e616e6e9978502010daff922eb362e77dcaaf02eaeb7354eb8b8dba"},
         {Hex("2b7e151628aed2a6abf7158809cf4f3c762e7160f38b4da56a784d9045190cfe"),
          Hex("3243f6a8885a308d313198a2e03707344a4093822299f31d0082efa98ec4e6c8"),
          "a49406115dfb30a40418aafa4869b7c6a886ff31602a7dd19c889dc64f7e4e7a"},
@@ -56,9 +60,11 @@ TEST(Rijndael256Test, PublishedBlockVectors) {
 TEST(Rijndael256Test, ThousandEncryptionsInARowAndBack) {
     Rijndael256 cipher(OneThenZeros(0x80));
     std::vector<uint8_t> block(32, 0);
-    for (int i = 0; i < 1000; ++i) cipher.EncryptBlock(block.data(), block.data());
+    for (int i = 0; i < 1000; ++i)
+        cipher.EncryptBlock(block.data(), block.data());
     EXPECT_EQ(ToHex(block), "16990d2f01f21a61678538bd10f1f231a1dcb8d4e73cddf6a33b5b5fa2368e14");
-    for (int i = 0; i < 1000; ++i) cipher.DecryptBlock(block.data(), block.data());
+    for (int i = 0; i < 1000; ++i)
+        cipher.DecryptBlock(block.data(), block.data());
     EXPECT_EQ(block, std::vector<uint8_t>(32, 0));
 }
 
@@ -76,7 +82,8 @@ TEST(Rijndael256Test, CbcWithPkcs7) {
     Rijndael256 raw(key);
     uint8_t last[32];
     raw.DecryptBlock(twoBlocks.data() + 32, last);
-    for (int i = 0; i < 32; ++i) EXPECT_EQ(last[i] ^ twoBlocks[i], 0x20);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(last[i] ^ twoBlocks[i], 0x20);
     EXPECT_EQ(Rijndael256CbcDecrypt(key, iv, twoBlocks), full);
     EXPECT_TRUE(Rijndael256CbcDecrypt(key, iv, Rijndael256CbcEncrypt(key, iv, {})).empty());
 }
@@ -117,11 +124,14 @@ TEST(Pbkdf2Test, HmacSha1Vectors) {
         {"password", "salt", 4096, 20, "4b007901b765489abead49d926f721d065a429c1"},
         {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 25,
          "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
-        {"password", "saltsalt", 1000, 32, "e9febff54bfce668fde301acc85563cc9dc71ef6f8d7aaef067365be0e5e6522"},
-        {"p\xc3\xa4ssw\xc3\xb6rd", "saltsalt", 1000, 32, "d3fe89d9532ff9238b20045dd3ff7c5b4d094054b1e7d0014bbdd362255738c7"},
+        {"password", "saltsalt", 1000, 32,
+         "e9febff54bfce668fde301acc85563cc9dc71ef6f8d7aaef067365be0e5e6522"},
+        {"p\xc3\xa4ssw\xc3\xb6rd", "saltsalt", 1000, 32,
+         "d3fe89d9532ff9238b20045dd3ff7c5b4d094054b1e7d0014bbdd362255738c7"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ToHex(Pbkdf2HmacSha1(c.password, AsBytes(c.salt), c.iterations, c.length)), c.out) << c.password;
+        EXPECT_EQ(ToHex(Pbkdf2HmacSha1(c.password, AsBytes(c.salt), c.iterations, c.length)), c.out)
+            << c.password;
     }
 }
 

@@ -28,18 +28,20 @@ std::vector<std::string> Characters(const std::string& s) {
 std::vector<uint8_t> LittleEndian(std::initializer_list<uint32_t> values) {
     std::vector<uint8_t> out;
     for (uint32_t v : values)
-        for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            out.push_back(static_cast<uint8_t>(v >> (8 * k)));
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(GeneratorsTest, AlphabetsHaveTheirFixedCharacters) {
     EXPECT_EQ(KeyGenerator::GetTypeChars(TypeGenerator::Numeric).size(), 10u);
     auto alpha = KeyGenerator::GetTypeChars(TypeGenerator::AlphaNumeric);
     ASSERT_EQ(alpha.size(), 64u);
     std::string joined;
-    for (auto& c : alpha) joined += c;
+    for (auto& c : alpha)
+        joined += c;
     EXPECT_EQ(joined, "1234567890QqWwEeRrTtYyUuIiOoPpAaSsDdFfGgHhJjKkLlÇçZzXxCcVvBbNnMm");
     EXPECT_EQ(std::set<std::string>(alpha.begin(), alpha.end()).size(), 64u);
     EXPECT_TRUE(KeyGenerator::GetTypeChars(static_cast<TypeGenerator>(7)).empty());
@@ -84,7 +86,10 @@ TEST_F(GeneratorsTest, HashesDifferWithinOneSecond) {
     for (int i = 0; i < 500; ++i) {
         auto h = Kovalto::HashUtilitys::GenerateHash();
         ASSERT_EQ(h.size(), 32u);
-        EXPECT_TRUE(std::all_of(h.begin(), h.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(c)); }));
+        EXPECT_TRUE(std::all_of(h.begin(), h.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) &&
+                   !std::isupper(static_cast<unsigned char>(c));
+        }));
         hashes.insert(h);
     }
     EXPECT_EQ(hashes.size(), 500u);

@@ -1,5 +1,5 @@
-#include "engine/Application.h"
 #include "src/storage/JsonIO.h"
+#include "engine/Application.h"
 #include "tests/support/EngineTest.h"
 
 #include <fstream>
@@ -11,21 +11,23 @@ struct Language {
     std::string name;
     std::vector<std::string> texts;
 };
-void to_json(nlohmann::json& j, const Language& l) { j = {{"name", l.name}, {"texts", l.texts}}; }
+void to_json(nlohmann::json& j, const Language& l) {
+    j = {{"name", l.name}, {"texts", l.texts}};
+}
 void from_json(const nlohmann::json& j, Language& l) {
     l.name = j.at("name").get<std::string>();
     l.texts = j.at("texts").get<std::vector<std::string>>();
 }
-}  // namespace
+} // namespace
 
 class JsonIOTest : public mirel::test::EngineTest {};
 
 TEST_F(JsonIOTest, WritingOverALongerFileLeavesNoRemains) {
-    const auto dir = TempDir() + "/nested/folder";  // created on demand
+    const auto dir = TempDir() + "/nested/folder"; // created on demand
     ASSERT_TRUE(JsonIO::WriteToFile(dir, "lang.json", std::string(5000, 'x')));
     ASSERT_TRUE(JsonIO::WriteToFile(dir, "lang.json", "{\"a\":1}"));
     EXPECT_EQ(mirel::test::ReadAll(dir + "/lang.json"), "{\"a\":1}");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1); // no temporary left
 }
 
 TEST_F(JsonIOTest, SavesIndentedAndLoadsBack) {
@@ -34,7 +36,7 @@ TEST_F(JsonIOTest, SavesIndentedAndLoadsBack) {
     ASSERT_TRUE(JsonIO::Save(dir, "pt.json", pt));
     const auto text = mirel::test::ReadAll(dir + "/pt.json");
     EXPECT_NE(text.find("\n  \"name\": \"Português\""), std::string::npos) << text;
-    EXPECT_NE(text.rfind("\xEF\xBB\xBF", 0), 0u);  // no byte-order mark
+    EXPECT_NE(text.rfind("\xEF\xBB\xBF", 0), 0u); // no byte-order mark
     auto back = JsonIO::Load<Language>(dir + "/pt.json");
     EXPECT_EQ(back.name, pt.name);
     EXPECT_EQ(back.texts, pt.texts);

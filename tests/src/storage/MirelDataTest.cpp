@@ -1,7 +1,7 @@
+#include "src/storage/MirelData.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "src/storage/Crypt.h"
-#include "src/storage/MirelData.h"
 #include "src/storage/MirelSettings.h"
 #include "src/storage/PlayerSettingsExtensions.h"
 #include "src/storage/SyncronizedData.h"
@@ -10,8 +10,8 @@
 
 #include <filesystem>
 
-using Kovalto::Data::MirelData;
 using engine::PlayerPrefs;
+using Kovalto::Data::MirelData;
 using Countries = CountrySystem::CountryManager::Countries;
 
 class MirelDataTest : public mirel::test::EngineTest {
@@ -50,7 +50,7 @@ TEST_F(MirelDataTest, BalanceIsSavedAtOnceAndAnnouncedOnlyWhenItChanges) {
     EXPECT_TRUE(OnDisk());
     EXPECT_EQ(points, std::vector<int>{10});
     std::filesystem::remove(file);
-    MirelData::MirelPoints(10);  // same value: saved, not announced
+    MirelData::MirelPoints(10); // same value: saved, not announced
     EXPECT_TRUE(OnDisk());
     EXPECT_EQ(points, std::vector<int>{10});
     MirelData::MirelPoints(-3);

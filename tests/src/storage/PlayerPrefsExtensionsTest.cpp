@@ -1,9 +1,9 @@
+#include "src/storage/PlayerPrefsExtensions.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Routine.h"
 #include "engine/crypto/Crypto.h"
 #include "src/storage/CountryManager.h"
 #include "src/storage/Crypt.h"
-#include "src/storage/PlayerPrefsExtensions.h"
 #include "src/storage/ValueCipher.h"
 #include "tests/src/storage/StorageTestRecords.h"
 #include "tests/support/EngineTest.h"
@@ -11,10 +11,10 @@
 #include <climits>
 
 using namespace Kovalto::Core::Extensions;
-using Kovalto::Core::Encrypt::Crypt;
-using Kovalto::Core::Encrypt::ValueCipher;
 using engine::PlayerPrefs;
 using engine::crypto::CryptoError;
+using Kovalto::Core::Encrypt::Crypt;
+using Kovalto::Core::Encrypt::ValueCipher;
 using Countries = CountrySystem::CountryManager::Countries;
 using storage_test::FormRecord;
 
@@ -82,11 +82,11 @@ TEST_F(PlayerPrefsExtensionsTest, DamagedEncryptedValuesRaiseToTheReader) {
     const auto name = Crypt::Encrypt("MirelPoints_IntEncrypty");
     PlayerPrefsExtensions::SetIntEncrypty("MirelPoints", 5);
     const auto good = PlayerPrefs::GetString(name);
-    const auto written = ValueCipher::Encrypt("5", std::string(132, 'Z'));  // another pass phrase
+    const auto written = ValueCipher::Encrypt("5", std::string(132, 'Z')); // another pass phrase
     std::string flipped = good;
-    flipped[flipped.size() - 6] = flipped[flipped.size() - 6] == 'A' ? 'B' : 'A';  // last block damaged
-    for (const std::string& stored : {std::string("not base64!"), std::string("QUJD"), good.substr(0, 124),
-                                      written, flipped}) {
+    flipped[flipped.size() - 6] = flipped[flipped.size() - 6] == 'A' ? 'B' : 'A'; // last block damaged
+    for (const std::string& stored :
+         {std::string("not base64!"), std::string("QUJD"), good.substr(0, 124), written, flipped}) {
         PlayerPrefs::SetString(name, stored);
         EXPECT_THROW(PlayerPrefsExtensions::GetIntEncrypty("MirelPoints", 0), CryptoError) << stored;
     }
@@ -104,8 +104,10 @@ TEST_F(PlayerPrefsExtensionsTest, DamagedEncryptedValuesRaiseToTheReader) {
         EXPECT_THROW(PlayerPrefsExtensions::GetIntEncrypty("MirelPoints", 0), CryptoError);
     }
     // Text that is not UTF-8 is written as U+FFFD, so it still reads back.
-    PlayerPrefsExtensions::SetStringEncrypty("raw", "a\xff" "b");
-    EXPECT_EQ(PlayerPrefsExtensions::GetStringEncrypty("raw", ""), "a\xEF\xBF\xBD" "b");
+    PlayerPrefsExtensions::SetStringEncrypty("raw", "a\xff"
+                                                    "b");
+    EXPECT_EQ(PlayerPrefsExtensions::GetStringEncrypty("raw", ""), "a\xEF\xBF\xBD"
+                                                                   "b");
     // A value that decrypts but is no int.
     PlayerPrefsExtensions::SetStringEncrypty("MirelPoints_IntEncrypty", "12abc");
     EXPECT_THROW(PlayerPrefsExtensions::GetIntEncrypty("MirelPoints", 0), PreferenceFormatError);
@@ -154,26 +156,29 @@ TEST_F(PlayerPrefsExtensionsTest, EnumsTravelByNameAndFallBack) {
     EXPECT_EQ(PlayerPrefsExtensions::GetEnum("CountryCode", Countries::BR), Countries::US);
 
     struct Case {
-        const char* stored;  // nullptr: absent
+        const char* stored; // nullptr: absent
         Countries withDefault;
-        std::optional<Countries> without;  // nothing: raises
+        std::optional<Countries> without; // nothing: raises
     } cases[] = {
-        {nullptr, Countries::BR, Countries::AF},  // lowest member
-        {"", Countries::BR, Countries::AF},
-        {"ZW", Countries::ZW, Countries::ZW},
-        {"236", Countries::US, Countries::US},  // a member's number is accepted
-        {"XX", Countries::BR, std::nullopt},    // a name the enum no longer has
-        {"us", Countries::BR, std::nullopt},
-        {"0", Countries::BR, std::nullopt},
+        {nullptr, Countries::BR, Countries::AF}, // lowest member
+        {"", Countries::BR, Countries::AF},      {"ZW", Countries::ZW, Countries::ZW},
+        {"236", Countries::US, Countries::US}, // a member's number is accepted
+        {"XX", Countries::BR, std::nullopt},   // a name the enum no longer has
+        {"us", Countries::BR, std::nullopt},     {"0", Countries::BR, std::nullopt},
         {"250", Countries::BR, std::nullopt},
     };
     for (const auto& c : cases) {
-        if (c.stored) PlayerPrefs::SetString("CountryCode_Enum", c.stored);
-        else PlayerPrefs::DeleteKey("CountryCode_Enum");
+        if (c.stored)
+            PlayerPrefs::SetString("CountryCode_Enum", c.stored);
+        else
+            PlayerPrefs::DeleteKey("CountryCode_Enum");
         const std::string label = c.stored ? c.stored : "(absent)";
         EXPECT_EQ(PlayerPrefsExtensions::GetEnum("CountryCode", Countries::BR), c.withDefault) << label;
-        if (c.without) EXPECT_EQ(PlayerPrefsExtensions::GetEnum<Countries>("CountryCode"), *c.without) << label;
-        else EXPECT_THROW(PlayerPrefsExtensions::GetEnum<Countries>("CountryCode"), PreferenceFormatError) << label;
+        if (c.without)
+            EXPECT_EQ(PlayerPrefsExtensions::GetEnum<Countries>("CountryCode"), *c.without) << label;
+        else
+            EXPECT_THROW(PlayerPrefsExtensions::GetEnum<Countries>("CountryCode"), PreferenceFormatError)
+                << label;
     }
 }
 
@@ -200,7 +205,8 @@ TEST_F(PlayerPrefsExtensionsTest, RecordsAreStoredAsJsonUnderTheirFullTypeName) 
 
     storage_test::Outer::Nested nested{3, 60.5f};
     PlayerPrefsExtensions::SetObjectEncrypty("MultiplierPointsData", nested);
-    const auto cipheredName = Crypt::Encrypt("MultiplierPointsData_Kovalto.MultiplierPointsPushNotificationEvent+MultiplierPointsData");
+    const auto cipheredName = Crypt::Encrypt(
+        "MultiplierPointsData_Kovalto.MultiplierPointsPushNotificationEvent+MultiplierPointsData");
     ASSERT_TRUE(PlayerPrefs::HasKey(cipheredName));
     EXPECT_EQ(ValueCipher::Decrypt(PlayerPrefs::GetString(cipheredName), PlayerPrefsExtensions::crypyKey),
               R"({"multiplicationFactor":3,"timeDuration":60.5})");
@@ -231,6 +237,6 @@ TEST(CryptTest, NamesAreStableAsciiDesInBase64) {
     EXPECT_EQ(Crypt::Encrypt("pé€😀"), Crypt::Encrypt("p???"));
     EXPECT_EQ(Crypt::Decrypt(Crypt::Encrypt("ação")), "a??o");
     EXPECT_EQ(Crypt::Decrypt("not base64"), std::nullopt);
-    EXPECT_THROW(Crypt::Decrypt("QUJD"), CryptoError);  // three bytes: not a DES block
-    EXPECT_EQ(Crypt::Encrypt("").size(), 12u);          // one block of padding
+    EXPECT_THROW(Crypt::Decrypt("QUJD"), CryptoError); // three bytes: not a DES block
+    EXPECT_EQ(Crypt::Encrypt("").size(), 12u);         // one block of padding
 }

@@ -19,9 +19,11 @@ struct FormRecord {
     int attempts = 3;
 };
 
-template <class J>
-void to_json(J& j, const FormRecord& r) {
-    j = J{{"name", r.name}, {"email", r.email}, {"gender", static_cast<int>(r.gender)}, {"attempts", r.attempts}};
+template <class J> void to_json(J& j, const FormRecord& r) {
+    j = J{{"name", r.name},
+          {"email", r.email},
+          {"gender", static_cast<int>(r.gender)},
+          {"attempts", r.attempts}};
 }
 
 inline void from_json(const nlohmann::json& j, FormRecord& r) {
@@ -51,13 +53,13 @@ inline void from_json(const nlohmann::json& j, Outer::Nested& n) {
     n.timeDuration = j.value("timeDuration", 0.0f);
 }
 
-}  // namespace storage_test
+} // namespace storage_test
 
-MIREL_FULL_TYPE_NAME(storage_test::Outer::Nested, "Kovalto.MultiplierPointsPushNotificationEvent+MultiplierPointsData");
+MIREL_FULL_TYPE_NAME(storage_test::Outer::Nested,
+                     "Kovalto.MultiplierPointsPushNotificationEvent+MultiplierPointsData");
 
-template <>
-struct Kovalto::Core::Extensions::EnumNames<storage_test::Gender> {
+template <> struct Kovalto::Core::Extensions::EnumNames<storage_test::Gender> {
     static constexpr EnumMember<storage_test::Gender> list[] = {{"Female", storage_test::Gender::Female},
-                                                               {"Male", storage_test::Gender::Male}};
+                                                                {"Male", storage_test::Gender::Male}};
     static constexpr std::span<const EnumMember<storage_test::Gender>> members = list;
 };
