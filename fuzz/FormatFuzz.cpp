@@ -13,8 +13,7 @@ using namespace engine;
 
 namespace {
 
-template <class T>
-T Take(const uint8_t*& data, size_t& size) {
+template <class T> T Take(const uint8_t*& data, size_t& size) {
     T v{};
     size_t n = size < sizeof(T) ? size : sizeof(T);
     std::memcpy(&v, data, n);
@@ -42,19 +41,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Spell the bytes in the grammar's own characters so most inputs reach the item and format code.
         static constexpr char alphabet[] = "{}{}0123,:-FNCPXDEGR#0.%;'\\ dMyHhmsftKz/e+ 9";
         mapped.reserve(size);
-        for (size_t k = 0; k < size; ++k) mapped += alphabet[data[k] % (sizeof alphabet - 1)];
+        for (size_t k = 0; k < size; ++k)
+            mapped += alphabet[data[k] % (sizeof alphabet - 1)];
         text = mapped;
     }
 
     std::vector<FormatArg> args;
     for (int k = 0; k < 4; ++k) {
         switch ((kinds >> (2 * k)) & 3) {
-        case 0: args.emplace_back(d); break;
-        case 1: args.emplace_back(i); break;
-        case 2: args.emplace_back(f); break;
+        case 0:
+            args.emplace_back(d);
+            break;
+        case 1:
+            args.emplace_back(i);
+            break;
+        case 2:
+            args.emplace_back(f);
+            break;
         default:
-            if (k % 2) args.emplace_back(DateTime(static_cast<int64_t>(ticks % (DateTime::MaxTicks + 1))));
-            else args.emplace_back(TimeSpan(static_cast<int64_t>(ticks)));
+            if (k % 2)
+                args.emplace_back(DateTime(static_cast<int64_t>(ticks % (DateTime::MaxTicks + 1))));
+            else
+                args.emplace_back(TimeSpan(static_cast<int64_t>(ticks)));
             break;
         }
     }
@@ -66,11 +74,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The same text as a direct format and as input to every parser.
     const std::string_view format = text.substr(0, 64);
-    try { (void)ToString(d, format, culture); } catch (const FormatError&) {}
-    try { (void)ToString(f, format, culture); } catch (const FormatError&) {}
-    try { (void)ToString(i, format, culture); } catch (const FormatError&) {}
-    try { (void)DateTime(static_cast<int64_t>(ticks % (DateTime::MaxTicks + 1))).ToString(format, culture); } catch (const FormatError&) {}
-    try { (void)TimeSpan(static_cast<int64_t>(ticks)).ToString(format, culture); } catch (const FormatError&) {}
+    try {
+        (void)ToString(d, format, culture);
+    } catch (const FormatError&) {
+    }
+    try {
+        (void)ToString(f, format, culture);
+    } catch (const FormatError&) {
+    }
+    try {
+        (void)ToString(i, format, culture);
+    } catch (const FormatError&) {
+    }
+    try {
+        (void)DateTime(static_cast<int64_t>(ticks % (DateTime::MaxTicks + 1))).ToString(format, culture);
+    } catch (const FormatError&) {
+    }
+    try {
+        (void)TimeSpan(static_cast<int64_t>(ticks)).ToString(format, culture);
+    } catch (const FormatError&) {
+    }
     (void)DateTime::Parse(text, culture);
     (void)DateTime::ParseExact(text, format, culture);
     (void)DateTime::ParseExact(text, "yy-MM-dd HH:mm:ss", culture);

@@ -55,9 +55,23 @@ struct CultureTables {
         c.yearMonthPattern = "MMMM' de 'yyyy";
         c.amDesignator = "AM";
         c.pmDesignator = "PM";
-        c.dayNames = {"domingo",      "segunda-feira", "ter\xC3\xA7" "a-feira", "quarta-feira",
-                      "quinta-feira", "sexta-feira",   "s\xC3\xA1" "bado"};
-        c.abbreviatedDayNames = {"dom", "seg", "ter", "qua", "qui", "sex", "s\xC3\xA1" "b"};
+        c.dayNames = {"domingo",
+                      "segunda-feira",
+                      "ter\xC3\xA7"
+                      "a-feira",
+                      "quarta-feira",
+                      "quinta-feira",
+                      "sexta-feira",
+                      "s\xC3\xA1"
+                      "bado"};
+        c.abbreviatedDayNames = {"dom",
+                                 "seg",
+                                 "ter",
+                                 "qua",
+                                 "qui",
+                                 "sex",
+                                 "s\xC3\xA1"
+                                 "b"};
         c.monthNames = {"janeiro", "fevereiro", "mar\xC3\xA7o", "abril",   "maio",     "junho",
                         "julho",   "agosto",    "setembro",     "outubro", "novembro", "dezembro"};
         c.abbreviatedMonthNames = {"jan", "fev", "mar", "abr", "mai", "jun",

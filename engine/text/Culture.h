@@ -50,7 +50,7 @@ public:
     std::string yearMonthPattern;
     std::string amDesignator;
     std::string pmDesignator;
-    std::array<std::string, 7> dayNames;             // Sunday first
+    std::array<std::string, 7> dayNames; // Sunday first
     std::array<std::string, 7> abbreviatedDayNames;
     std::array<std::string, 12> monthNames;
     std::array<std::string, 12> abbreviatedMonthNames;

@@ -41,7 +41,9 @@ Civil CivilFromDays(int64_t z) {
     return {static_cast<int>(yoe + era * 400 + (m <= 2)), m, d};
 }
 
-int64_t DateToTicks(int y, int m, int d) { return (DaysFromCivil(y, m, d) + DaysTo1970) * TicksPerDay; }
+int64_t DateToTicks(int y, int m, int d) {
+    return (DaysFromCivil(y, m, d) + DaysTo1970) * TicksPerDay;
+}
 
 bool ValidDate(int y, int m, int d) {
     return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= DateTime::DaysInMonth(y, m);
@@ -53,7 +55,8 @@ void CheckTicks(int64_t ticks) {
 
 int RepeatCount(std::string_view f, size_t i) {
     size_t j = i;
-    while (j < f.size() && f[j] == f[i]) ++j;
+    while (j < f.size() && f[j] == f[i])
+        ++j;
     return static_cast<int>(j - i);
 }
 
@@ -67,8 +70,10 @@ void AppendPadded(std::string& out, int64_t v, int width) {
         mag /= 10;
     } while (mag != 0);
     if (negative) out += '-';
-    for (int i = len; i < width; ++i) out += '0';
-    while (len > 0) out += tmp[--len];
+    for (int i = len; i < width; ++i)
+        out += '0';
+    while (len > 0)
+        out += tmp[--len];
 }
 
 [[noreturn]] void BadFormat(std::string_view format) {
@@ -98,29 +103,52 @@ void AppendOffset(std::string& out, int64_t offsetTicks, int len) {
 std::string_view StandardPattern(char f, const Culture& c, DateTime& value, const Culture*& use,
                                  std::string& scratch) {
     switch (f) {
-    case 'd': return c.shortDatePattern;
-    case 'D': return c.longDatePattern;
-    case 'f': scratch = c.longDatePattern + " " + c.shortTimePattern; return scratch;
-    case 'F': scratch = c.longDatePattern + " " + c.longTimePattern; return scratch;
-    case 'g': scratch = c.shortDatePattern + " " + c.shortTimePattern; return scratch;
-    case 'G': scratch = c.shortDatePattern + " " + c.longTimePattern; return scratch;
+    case 'd':
+        return c.shortDatePattern;
+    case 'D':
+        return c.longDatePattern;
+    case 'f':
+        scratch = c.longDatePattern + " " + c.shortTimePattern;
+        return scratch;
+    case 'F':
+        scratch = c.longDatePattern + " " + c.longTimePattern;
+        return scratch;
+    case 'g':
+        scratch = c.shortDatePattern + " " + c.shortTimePattern;
+        return scratch;
+    case 'G':
+        scratch = c.shortDatePattern + " " + c.longTimePattern;
+        return scratch;
     case 'm':
-    case 'M': return c.monthDayPattern;
+    case 'M':
+        return c.monthDayPattern;
     case 'o':
-    case 'O': use = &Culture::Invariant(); return "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
+    case 'O':
+        use = &Culture::Invariant();
+        return "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
     case 'r':
-    case 'R': use = &Culture::Invariant(); return "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'";
-    case 's': use = &Culture::Invariant(); return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
-    case 't': return c.shortTimePattern;
-    case 'T': return c.longTimePattern;
-    case 'u': use = &Culture::Invariant(); return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
+    case 'R':
+        use = &Culture::Invariant();
+        return "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'";
+    case 's':
+        use = &Culture::Invariant();
+        return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
+    case 't':
+        return c.shortTimePattern;
+    case 'T':
+        return c.longTimePattern;
+    case 'u':
+        use = &Culture::Invariant();
+        return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
     case 'U':
         value = value.ToUniversalTime();
         scratch = c.longDatePattern + " " + c.longTimePattern;
         return scratch;
     case 'y':
-    case 'Y': return c.yearMonthPattern;
-    default: return {};
+    case 'Y':
+        return c.yearMonthPattern;
+    default:
+        return {};
     }
 }
 
@@ -161,7 +189,8 @@ void FormatCustom(std::string& out, const DateTime& d, std::string_view f, const
             len = RepeatCount(f, i);
             if (len > 7) BadFormat(f);
             int64_t frac = tod % TimeSpan::TicksPerSecond;
-            for (int k = len; k < 7; ++k) frac /= 10;
+            for (int k = len; k < 7; ++k)
+                frac /= 10;
             if (ch == 'f') {
                 AppendPadded(out, frac, len);
             } else {
@@ -170,8 +199,10 @@ void FormatCustom(std::string& out, const DateTime& d, std::string_view f, const
                     frac /= 10;
                     --digits;
                 }
-                if (digits > 0) AppendPadded(out, frac, digits);
-                else if (!out.empty() && out.back() == '.') out.pop_back();
+                if (digits > 0)
+                    AppendPadded(out, frac, digits);
+                else if (!out.empty() && out.back() == '.')
+                    out.pop_back();
             }
             break;
         }
@@ -187,31 +218,45 @@ void FormatCustom(std::string& out, const DateTime& d, std::string_view f, const
         }
         case 'd':
             len = RepeatCount(f, i);
-            if (len <= 2) AppendPadded(out, date.day, len);
-            else if (len == 3) out += c.abbreviatedDayNames[static_cast<size_t>(d.DayOfWeek())];
-            else out += c.dayNames[static_cast<size_t>(d.DayOfWeek())];
+            if (len <= 2)
+                AppendPadded(out, date.day, len);
+            else if (len == 3)
+                out += c.abbreviatedDayNames[static_cast<size_t>(d.DayOfWeek())];
+            else
+                out += c.dayNames[static_cast<size_t>(d.DayOfWeek())];
             break;
         case 'M':
             len = RepeatCount(f, i);
-            if (len <= 2) AppendPadded(out, date.month, len);
-            else if (len == 3) out += c.abbreviatedMonthNames[static_cast<size_t>(date.month - 1)];
-            else out += c.monthNames[static_cast<size_t>(date.month - 1)];
+            if (len <= 2)
+                AppendPadded(out, date.month, len);
+            else if (len == 3)
+                out += c.abbreviatedMonthNames[static_cast<size_t>(date.month - 1)];
+            else
+                out += c.monthNames[static_cast<size_t>(date.month - 1)];
             break;
         case 'y':
             len = RepeatCount(f, i);
-            if (len <= 2) AppendPadded(out, date.year % 100, len);
-            else AppendPadded(out, date.year, len);
+            if (len <= 2)
+                AppendPadded(out, date.year % 100, len);
+            else
+                AppendPadded(out, date.year, len);
             break;
         case 'z':
             len = RepeatCount(f, i);
             AppendOffset(out, OffsetOf(d), len);
             break;
         case 'K':
-            if (d.kind() == DateTime::Kind::Utc) out += 'Z';
-            else if (d.kind() == DateTime::Kind::Local) AppendOffset(out, OffsetOf(d), 3);
+            if (d.kind() == DateTime::Kind::Utc)
+                out += 'Z';
+            else if (d.kind() == DateTime::Kind::Local)
+                AppendOffset(out, OffsetOf(d), 3);
             break;
-        case ':': out += c.timeSeparator; break;
-        case '/': out += c.dateSeparator; break;
+        case ':':
+            out += c.timeSeparator;
+            break;
+        case '/':
+            out += c.dateSeparator;
+            break;
         case '\'':
         case '"': {
             size_t k = i + 1;
@@ -237,7 +282,9 @@ void FormatCustom(std::string& out, const DateTime& d, std::string_view f, const
             out += f[i + 1];
             len = 2;
             break;
-        default: out += ch; break;
+        default:
+            out += ch;
+            break;
         }
         i += static_cast<size_t>(len);
     }
@@ -275,11 +322,14 @@ struct Cursor {
         return true;
     }
     void SkipWhite() {
-        while (pos < s.size() && (s[pos] == ' ' || (s[pos] >= '\t' && s[pos] <= '\r'))) ++pos;
+        while (pos < s.size() && (s[pos] == ' ' || (s[pos] >= '\t' && s[pos] <= '\r')))
+            ++pos;
     }
 };
 
-char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+char Lower(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
 
 bool EatNoCase(Cursor& c, std::string_view word) {
     if (word.empty() || c.s.size() - c.pos < word.size()) return false;
@@ -290,8 +340,7 @@ bool EatNoCase(Cursor& c, std::string_view word) {
 }
 
 // Longest matching name of a list (so "março" is not read as "mar"); -1 if none.
-template <size_t N>
-int EatName(Cursor& c, const std::array<std::string, N>& names) {
+template <size_t N> int EatName(Cursor& c, const std::array<std::string, N>& names) {
     int best = -1;
     size_t bestLen = 0;
     for (size_t i = 0; i < N; ++i) {
@@ -305,7 +354,9 @@ int EatName(Cursor& c, const std::array<std::string, N>& names) {
     return best;
 }
 
-int FourDigitYear(int yy) { return yy + (yy > 29 ? 1900 : 2000); }
+int FourDigitYear(int yy) {
+    return yy + (yy > 29 ? 1900 : 2000);
+}
 
 // [+-]hh[:mm] / [+-]hhmm, or Z. Offset in minutes.
 bool ParseOffset(Cursor& c, int& minutes, bool allowZ) {
@@ -361,8 +412,10 @@ std::optional<DateTime> Build(Parts p, DateTimeStyles styles) {
         result = DateTime::SpecifyKind(*result, DateTime::Kind::Local);
     if (HasStyle(styles, DateTimeStyles::AdjustToUniversal)) {
         // An unspecified value stays as written, like .NET.
-        if (result->kind() == DateTime::Kind::Local) result = result->ToUniversalTime();
-        else result = DateTime::SpecifyKind(*result, DateTime::Kind::Utc);
+        if (result->kind() == DateTime::Kind::Local)
+            result = result->ToUniversalTime();
+        else
+            result = DateTime::SpecifyKind(*result, DateTime::Kind::Utc);
     }
     return result;
 }
@@ -379,7 +432,8 @@ bool ParseFraction(Cursor& c, int64_t& ticks) {
         ++c.pos;
     }
     if (n == 0) return false;
-    for (int k = n; k < 7; ++k) v *= 10;
+    for (int k = n; k < 7; ++k)
+        v *= 10;
     ticks = v;
     return true;
 }
@@ -513,28 +567,40 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
         millisecond > 999)
         throw std::out_of_range("DateTime: invalid time of day");
-    _ticks = DateToTicks(year, month, day) + hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
-             second * TimeSpan::TicksPerSecond + millisecond * TimeSpan::TicksPerMillisecond;
+    _ticks = DateToTicks(year, month, day) + hour * TimeSpan::TicksPerHour +
+             minute * TimeSpan::TicksPerMinute + second * TimeSpan::TicksPerSecond +
+             millisecond * TimeSpan::TicksPerMillisecond;
 }
 
-DateTime::DateTime(int64_t ticks, Kind kind) : _ticks(ticks), _kind(kind) { CheckTicks(ticks); }
+DateTime::DateTime(int64_t ticks, Kind kind) : _ticks(ticks), _kind(kind) {
+    CheckTicks(ticks);
+}
 
 DateTime DateTime::UtcNow() {
     const int64_t ms = WallClock::NowUtc().time_since_epoch().count();
     return DateTime(UnixEpochTicks + ms * TimeSpan::TicksPerMillisecond, Kind::Utc);
 }
 
-DateTime DateTime::Now() { return UtcNow().ToLocalTime(); }
-DateTime DateTime::Today() { return Now().Date(); }
+DateTime DateTime::Now() {
+    return UtcNow().ToLocalTime();
+}
+DateTime DateTime::Today() {
+    return Now().Date();
+}
 
 DateTime DateTime::FromUnixMilliseconds(int64_t ms) {
-    if (ms < -62'135'596'800'000 || ms > 253'402'300'799'999) throw std::out_of_range("DateTime: value out of range");
+    if (ms < -62'135'596'800'000 || ms > 253'402'300'799'999)
+        throw std::out_of_range("DateTime: value out of range");
     return DateTime(UnixEpochTicks + ms * TimeSpan::TicksPerMillisecond, Kind::Utc);
 }
 
-DateTime DateTime::UnixEpoch() { return DateTime(UnixEpochTicks, Kind::Utc); }
+DateTime DateTime::UnixEpoch() {
+    return DateTime(UnixEpochTicks, Kind::Utc);
+}
 
-bool DateTime::IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool DateTime::IsLeapYear(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 int DateTime::DaysInMonth(int year, int month) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -542,26 +608,47 @@ int DateTime::DaysInMonth(int year, int month) {
     return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
-int DateTime::Year() const { return CivilFromDays(_ticks / TicksPerDay - DaysTo1970).year; }
-int DateTime::Month() const { return CivilFromDays(_ticks / TicksPerDay - DaysTo1970).month; }
-int DateTime::Day() const { return CivilFromDays(_ticks / TicksPerDay - DaysTo1970).day; }
-int DateTime::Hour() const { return static_cast<int>(_ticks / TimeSpan::TicksPerHour % 24); }
-int DateTime::Minute() const { return static_cast<int>(_ticks / TimeSpan::TicksPerMinute % 60); }
-int DateTime::Second() const { return static_cast<int>(_ticks / TimeSpan::TicksPerSecond % 60); }
-int DateTime::Millisecond() const { return static_cast<int>(_ticks / TimeSpan::TicksPerMillisecond % 1000); }
-int DateTime::DayOfWeek() const { return static_cast<int>((_ticks / TicksPerDay + 1) % 7); }
+int DateTime::Year() const {
+    return CivilFromDays(_ticks / TicksPerDay - DaysTo1970).year;
+}
+int DateTime::Month() const {
+    return CivilFromDays(_ticks / TicksPerDay - DaysTo1970).month;
+}
+int DateTime::Day() const {
+    return CivilFromDays(_ticks / TicksPerDay - DaysTo1970).day;
+}
+int DateTime::Hour() const {
+    return static_cast<int>(_ticks / TimeSpan::TicksPerHour % 24);
+}
+int DateTime::Minute() const {
+    return static_cast<int>(_ticks / TimeSpan::TicksPerMinute % 60);
+}
+int DateTime::Second() const {
+    return static_cast<int>(_ticks / TimeSpan::TicksPerSecond % 60);
+}
+int DateTime::Millisecond() const {
+    return static_cast<int>(_ticks / TimeSpan::TicksPerMillisecond % 1000);
+}
+int DateTime::DayOfWeek() const {
+    return static_cast<int>((_ticks / TicksPerDay + 1) % 7);
+}
 
 int DateTime::DayOfYear() const {
     const int y = Year();
     return static_cast<int>(_ticks / TicksPerDay - (DaysFromCivil(y, 1, 1) + DaysTo1970)) + 1;
 }
 
-DateTime DateTime::Date() const { return DateTime(_ticks - _ticks % TicksPerDay, _kind); }
-TimeSpan DateTime::TimeOfDay() const { return TimeSpan(_ticks % TicksPerDay); }
+DateTime DateTime::Date() const {
+    return DateTime(_ticks - _ticks % TicksPerDay, _kind);
+}
+TimeSpan DateTime::TimeOfDay() const {
+    return TimeSpan(_ticks % TicksPerDay);
+}
 
 int64_t DateTime::ToUnixMilliseconds() const {
     const int64_t utc = ToUniversalTime()._ticks - UnixEpochTicks;
-    return utc >= 0 ? utc / TimeSpan::TicksPerMillisecond : -((-utc + TimeSpan::TicksPerMillisecond - 1) / TimeSpan::TicksPerMillisecond);
+    return utc >= 0 ? utc / TimeSpan::TicksPerMillisecond
+                    : -((-utc + TimeSpan::TicksPerMillisecond - 1) / TimeSpan::TicksPerMillisecond);
 }
 
 DateTime DateTime::ToLocalTime() const {
@@ -640,7 +727,9 @@ DateTime DateTime::operator-(const TimeSpan& span) const {
     return AddTicks(-span.Ticks());
 }
 
-std::string DateTime::ToString(std::string_view format) const { return ToString(format, Culture::Current()); }
+std::string DateTime::ToString(std::string_view format) const {
+    return ToString(format, Culture::Current());
+}
 
 std::string DateTime::ToString(std::string_view format, const Culture& culture) const {
     std::string out;
@@ -665,13 +754,17 @@ std::string DateTime::ToString(std::string_view format, const Culture& culture) 
     return out;
 }
 
-std::optional<DateTime> DateTime::Parse(std::string_view text) { return Parse(text, Culture::Current()); }
+std::optional<DateTime> DateTime::Parse(std::string_view text) {
+    return Parse(text, Culture::Current());
+}
 
-std::optional<DateTime> DateTime::Parse(std::string_view text, const Culture& culture, DateTimeStyles styles) {
+std::optional<DateTime> DateTime::Parse(std::string_view text, const Culture& culture,
+                                        DateTimeStyles styles) {
     Cursor c{text};
     c.SkipWhite();
     size_t end = text.size();
-    while (end > c.pos && (text[end - 1] == ' ' || (text[end - 1] >= '\t' && text[end - 1] <= '\r'))) --end;
+    while (end > c.pos && (text[end - 1] == ' ' || (text[end - 1] >= '\t' && text[end - 1] <= '\r')))
+        --end;
     c.s = text.substr(0, end);
     if (c.End()) return std::nullopt;
     Parts p;
@@ -736,10 +829,14 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
         case 'm':
         case 's':
             if (len > 2 || !c.Digits(len, 2, v)) return std::nullopt;
-            if (ch == 'H') p.hour = v;
-            else if (ch == 'h') hour12 = v;
-            else if (ch == 'm') p.minute = v;
-            else p.second = v;
+            if (ch == 'H')
+                p.hour = v;
+            else if (ch == 'h')
+                hour12 = v;
+            else if (ch == 'm')
+                p.minute = v;
+            else
+                p.second = v;
             break;
         case 'f':
         case 'F': {
@@ -752,7 +849,8 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
                 ++count;
             }
             if (ch == 'f' && count != len) return std::nullopt;
-            for (int k = count; k < 7; ++k) frac *= 10;
+            for (int k = count; k < 7; ++k)
+                frac *= 10;
             p.fraction = frac;
             break;
         }
@@ -760,13 +858,19 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
             const std::string& am = cu.amDesignator;
             const std::string& pmd = cu.pmDesignator;
             if (len == 1) {
-                if (!am.empty() && c.Eat(am[0])) pm = 0;
-                else if (!pmd.empty() && c.Eat(pmd[0])) pm = 1;
-                else return std::nullopt;
+                if (!am.empty() && c.Eat(am[0]))
+                    pm = 0;
+                else if (!pmd.empty() && c.Eat(pmd[0]))
+                    pm = 1;
+                else
+                    return std::nullopt;
             } else {
-                if (EatNoCase(c, am)) pm = 0;
-                else if (EatNoCase(c, pmd)) pm = 1;
-                else return std::nullopt;
+                if (EatNoCase(c, am))
+                    pm = 0;
+                else if (EatNoCase(c, pmd))
+                    pm = 1;
+                else
+                    return std::nullopt;
             }
             break;
         }

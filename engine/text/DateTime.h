@@ -40,9 +40,9 @@ public:
              Kind kind = Kind::Unspecified);
     explicit DateTime(int64_t ticks, Kind kind = Kind::Unspecified); // throws std::out_of_range
 
-    static DateTime Now();    // local
-    static DateTime UtcNow(); // utc
-    static DateTime Today();  // local midnight
+    static DateTime Now();                            // local
+    static DateTime UtcNow();                         // utc
+    static DateTime Today();                          // local midnight
     static DateTime FromUnixMilliseconds(int64_t ms); // utc
     static DateTime UnixEpoch();                      // 1970-01-01 utc
     static DateTime MinValue() { return DateTime(); }
@@ -93,13 +93,15 @@ public:
     std::strong_ordering operator<=>(const DateTime& other) const { return _ticks <=> other._ticks; }
 
     // "" is the culture's general form ("dd/MM/yyyy HH:mm:ss" in pt-BR); one letter is a standard form
-    // (d D f F g G m M o O r R s t T u U y Y); anything else a custom pattern. A bad format throws FormatError.
+    // (d D f F g G m M o O r R s t T u U y Y); anything else a custom pattern. A bad format throws
+    // FormatError.
     std::string ToString(std::string_view format = {}) const;
     std::string ToString(std::string_view format, const Culture& culture) const;
 
     // The text must match the pattern exactly (no extra characters, no missing ones). A text with a
     // zone (K, z patterns) is converted to local time.
-    static std::optional<DateTime> ParseExact(std::string_view text, std::string_view pattern, const Culture& culture,
+    static std::optional<DateTime> ParseExact(std::string_view text, std::string_view pattern,
+                                              const Culture& culture,
                                               DateTimeStyles styles = DateTimeStyles::None);
     // The forms backends and players send: ISO 8601 with or without zone/offset/fraction ("T" or a space
     // between date and time), RFC 1123 ("ddd, dd MMM yyyy HH:mm:ss GMT"), and the culture's short date

@@ -36,14 +36,17 @@ public:
     FormatArg(std::nullopt_t) {}
     FormatArg(bool v) : _value(v) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    FormatArg(T v) {
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T v) {
         if constexpr (std::is_signed_v<T>) {
-            if constexpr (sizeof(T) <= 4) _value = static_cast<int32_t>(v);
-            else _value = static_cast<int64_t>(v);
+            if constexpr (sizeof(T) <= 4)
+                _value = static_cast<int32_t>(v);
+            else
+                _value = static_cast<int64_t>(v);
         } else {
-            if constexpr (sizeof(T) <= 4) _value = static_cast<uint32_t>(v);
-            else _value = static_cast<uint64_t>(v);
+            if constexpr (sizeof(T) <= 4)
+                _value = static_cast<uint32_t>(v);
+            else
+                _value = static_cast<uint64_t>(v);
         }
     }
     FormatArg(char c) : _value(std::string(1, c)) {}
@@ -57,13 +60,11 @@ public:
     FormatArg(std::nullptr_t) {}
     // Pointers would silently print as a bool, and enums have no text of their own here.
     template <class T>
-        requires(!std::is_same_v<std::remove_cv_t<T>, char>)
-    FormatArg(T*) {
+    requires(!std::is_same_v<std::remove_cv_t<T>, char>) FormatArg(T*) {
         static_assert(sizeof(T) == 0, "a pointer is not a format argument: pass the value it points to");
     }
     template <class E>
-        requires std::is_enum_v<E>
-    FormatArg(E) {
+    requires std::is_enum_v<E> FormatArg(E) {
         static_assert(sizeof(E) == 0, "pass an enum by member name: EnumName{\"Member\"}");
     }
     FormatArg(std::string s) : _value(std::move(s)) {}
@@ -71,8 +72,7 @@ public:
     FormatArg(EnumName e) : _value(std::move(e)) {}
     FormatArg(const DateTime& d) : _value(d) {}
     FormatArg(const TimeSpan& t) : _value(t) {}
-    template <class T>
-    FormatArg(const std::optional<T>& v) {
+    template <class T> FormatArg(const std::optional<T>& v) {
         if (v) *this = FormatArg(*v);
     }
 
@@ -98,14 +98,15 @@ struct FormatResult {
 // Largest text a composite format may produce; longer output is an error.
 inline constexpr std::size_t MaxFormatOutput = 1 << 20;
 
-FormatResult FormatSpan(const Culture& culture, std::string_view templ, const FormatArg* args, std::size_t count);
+FormatResult FormatSpan(const Culture& culture, std::string_view templ, const FormatArg* args,
+                        std::size_t count);
 
-inline FormatResult FormatWith(const Culture& culture, std::string_view templ, const std::vector<FormatArg>& args) {
+inline FormatResult FormatWith(const Culture& culture, std::string_view templ,
+                               const std::vector<FormatArg>& args) {
     return FormatSpan(culture, templ, args.data(), args.size());
 }
 
-template <class... A>
-FormatResult FormatC(const Culture& culture, std::string_view templ, const A&... args) {
+template <class... A> FormatResult FormatC(const Culture& culture, std::string_view templ, const A&... args) {
     if constexpr (sizeof...(A) == 0) {
         return FormatSpan(culture, templ, nullptr, 0);
     } else {
@@ -114,8 +115,7 @@ FormatResult FormatC(const Culture& culture, std::string_view templ, const A&...
     }
 }
 
-template <class... A>
-FormatResult Format(std::string_view templ, const A&... args) {
+template <class... A> FormatResult Format(std::string_view templ, const A&... args) {
     return FormatC(Culture::Current(), templ, args...);
 }
 

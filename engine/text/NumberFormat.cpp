@@ -30,7 +30,8 @@ constexpr int MaxPrecision = 99;
 }
 
 void StripTrailingZeros(NumberBuffer& n, int count) {
-    while (count > 0 && n.digits[count - 1] == '0') --count;
+    while (count > 0 && n.digits[count - 1] == '0')
+        --count;
     n.digits[count] = 0;
     if (count == 0) {
         n.scale = 0;
@@ -45,7 +46,8 @@ void UnsignedToNumber(uint64_t v, bool negative, int precision, NumberBuffer& n)
         tmp[len++] = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v != 0);
-    for (int i = 0; i < len; ++i) n.digits[i] = tmp[len - 1 - i];
+    for (int i = 0; i < len; ++i)
+        n.digits[i] = tmp[len - 1 - i];
     n.scale = len;
     n.negative = negative;
     n.precision = precision;
@@ -167,9 +169,11 @@ void DoubleToNumber(double v, int digits, NumberBuffer& n) {
 void RoundNumber(NumberBuffer& n, int pos) {
     char* dig = n.digits;
     int i = 0;
-    while (i < pos && dig[i] != 0) ++i;
+    while (i < pos && dig[i] != 0)
+        ++i;
     if (i == pos && pos >= 0 && dig[i] >= '5') {
-        while (i > 0 && dig[i - 1] == '9') --i;
+        while (i > 0 && dig[i - 1] == '9')
+            --i;
         if (i > 0) {
             dig[i - 1]++;
         } else {
@@ -178,7 +182,8 @@ void RoundNumber(NumberBuffer& n, int pos) {
             i = 1;
         }
     } else {
-        while (i > 0 && dig[i - 1] == '0') --i;
+        while (i > 0 && dig[i - 1] == '0')
+            --i;
     }
     if (i == 0) {
         n.scale = 0;
@@ -214,11 +219,14 @@ void AppendDigitsPadded(std::string& out, uint64_t v, int minDigits) {
         tmp[len++] = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v != 0);
-    for (int i = len; i < minDigits; ++i) out += '0';
-    while (len > 0) out += tmp[--len];
+    for (int i = len; i < minDigits; ++i)
+        out += '0';
+    while (len > 0)
+        out += tmp[--len];
 }
 
-void AppendExponent(std::string& out, const Culture& c, int value, char expChar, int minDigits, bool positiveSign) {
+void AppendExponent(std::string& out, const Culture& c, int value, char expChar, int minDigits,
+                    bool positiveSign) {
     out += expChar;
     if (value < 0) {
         out += c.negativeSign;
@@ -247,7 +255,8 @@ void AppendFixed(std::string& out, const NumberBuffer& n, int decimals, const st
             const size_t start = out.size();
             out.resize(start + static_cast<size_t>(digPos));
             char* w = out.data() + start;
-            for (int i = 0; i < digPos; ++i) w[i] = *dig ? *dig++ : '0';
+            for (int i = 0; i < digPos; ++i)
+                w[i] = *dig ? *dig++ : '0';
         }
     } else {
         out += '0';
@@ -258,8 +267,10 @@ void AppendFixed(std::string& out, const NumberBuffer& n, int decimals, const st
         out.resize(start + static_cast<size_t>(decimals));
         char* w = out.data() + start;
         int i = 0;
-        for (; digPos < 0 && i < decimals; ++digPos) w[i++] = '0';
-        for (; i < decimals; ++i) w[i] = *dig ? *dig++ : '0';
+        for (; digPos < 0 && i < decimals; ++digPos)
+            w[i++] = '0';
+        for (; i < decimals; ++i)
+            w[i] = *dig ? *dig++ : '0';
     }
 }
 
@@ -267,7 +278,8 @@ void AppendScientific(std::string& out, const NumberBuffer& n, int digits, const
     const char* dig = n.digits;
     out += *dig ? *dig++ : '0';
     if (digits != 1) out += c.decimalSeparator;
-    while (--digits > 0) out += *dig ? *dig++ : '0';
+    while (--digits > 0)
+        out += *dig ? *dig++ : '0';
     int e = n.digits[0] == 0 ? 0 : n.scale - 1;
     AppendExponent(out, c, e, expChar, 3, true);
 }
@@ -293,7 +305,8 @@ void AppendGeneral(std::string& out, const NumberBuffer& n, int maxDigits, const
             out += '0';
             ++digPos;
         }
-        while (*dig) out += *dig++;
+        while (*dig)
+            out += *dig++;
     }
     if (scientific) AppendExponent(out, c, n.scale - 1, expChar, 2, true);
 }
@@ -302,19 +315,27 @@ void AppendPattern(std::string& out, std::string_view pattern, const NumberBuffe
                    const Culture& c, const std::string& symbol) {
     for (char ch : pattern) {
         switch (ch) {
-        case '#': AppendFixed(out, n, decimals, &c.groupSeparator, c.decimalSeparator); break;
-        case '-': out += c.negativeSign; break;
-        case '$': out += symbol; break;
-        default: out += ch; break;
+        case '#':
+            AppendFixed(out, n, decimals, &c.groupSeparator, c.decimalSeparator);
+            break;
+        case '-':
+            out += c.negativeSign;
+            break;
+        case '$':
+            out += symbol;
+            break;
+        default:
+            out += ch;
+            break;
         }
     }
 }
 
 constexpr std::string_view PosCurrency[] = {"$#", "#$", "$ #", "# $"};
-constexpr std::string_view NegCurrency[] = {"($#)", "-$#",  "$-#",  "$#-",  "(#$)",  "-#$",  "#-$",  "#$-",
+constexpr std::string_view NegCurrency[] = {"($#)", "-$#",  "$-#",  "$#-",  "(#$)", "-#$",  "#-$",   "#$-",
                                             "-# $", "-$ #", "# $-", "$ #-", "$ -#", "#- $", "($ #)", "(# $)"};
 constexpr std::string_view PosPercent[] = {"# $", "#$", "$#", "$ #"};
-constexpr std::string_view NegPercent[] = {"-# $", "-#$", "-$#", "$-#", "$#-", "#-$",
+constexpr std::string_view NegPercent[] = {"-# $", "-#$",  "-$#",  "$-#",  "$#-",  "#-$",
                                            "#$-",  "-$ #", "# $-", "$ #-", "$ -#", "#- $"};
 
 void NumberToString(std::string& out, NumberBuffer& n, char fmt, int digits, const Culture& c,
@@ -324,7 +345,8 @@ void NumberToString(std::string& out, NumberBuffer& n, char fmt, int digits, con
     case 'c': {
         if (digits < 0) digits = c.currencyDecimalDigits;
         RoundNumber(n, n.scale + digits);
-        auto pattern = n.negative ? NegCurrency[c.currencyNegativePattern] : PosCurrency[c.currencyPositivePattern];
+        auto pattern =
+            n.negative ? NegCurrency[c.currencyNegativePattern] : PosCurrency[c.currencyPositivePattern];
         AppendPattern(out, pattern, n, digits, c, c.currencySymbol);
         return;
     }
@@ -366,15 +388,19 @@ void NumberToString(std::string& out, NumberBuffer& n, char fmt, int digits, con
         if (digits < 0) digits = c.percentDecimalDigits;
         if (n.digits[0] != 0) n.scale += 2;
         RoundNumber(n, n.scale + digits);
-        auto pattern = n.negative ? NegPercent[c.percentNegativePattern] : PosPercent[c.percentPositivePattern];
+        auto pattern =
+            n.negative ? NegPercent[c.percentNegativePattern] : PosPercent[c.percentPositivePattern];
         AppendPattern(out, pattern, n, digits, c, c.percentSymbol);
         return;
     }
-    default: BadFormat(format);
+    default:
+        BadFormat(format);
     }
 }
 
-char At(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
+char At(std::string_view s, size_t i) {
+    return i < s.size() ? s[i] : '\0';
+}
 
 // Start of the pattern section for positive (0), negative (1) or zero (2) values.
 size_t FindSection(std::string_view format, int section) {
@@ -395,13 +421,17 @@ size_t FindSection(std::string_view format, int section) {
             if (--section != 0) break;
             if (At(format, src) != 0 && At(format, src) != ';') return src;
             return 0;
-        case '\0': return 0;
-        default: break;
+        case '\0':
+            return 0;
+        default:
+            break;
         }
     }
 }
 
-bool IsPerMille(std::string_view f, size_t i) { return f.substr(i, 3) == "\xE2\x80\xB0"; }
+bool IsPerMille(std::string_view f, size_t i) {
+    return f.substr(i, 3) == "\xE2\x80\xB0";
+}
 
 void NumberToCustom(std::string& out, NumberBuffer& n, std::string_view format, const Culture& c) {
     size_t section = FindSection(format, n.digits[0] == 0 ? 2 : n.negative ? 1 : 0);
@@ -421,7 +451,9 @@ void NumberToCustom(std::string& out, NumberBuffer& n, std::string_view format, 
         char ch;
         while ((ch = At(format, src++)) != 0 && ch != ';') {
             switch (ch) {
-            case '#': ++digitCount; break;
+            case '#':
+                ++digitCount;
+                break;
             case '0':
                 if (firstDigit == std::numeric_limits<int>::max()) firstDigit = digitCount;
                 ++digitCount;
@@ -443,7 +475,9 @@ void NumberToCustom(std::string& out, NumberBuffer& n, std::string_view format, 
                     thousandCount = 1;
                 }
                 break;
-            case '%': scaleAdjust += 2; break;
+            case '%':
+                scaleAdjust += 2;
+                break;
             case '\'':
             case '"':
                 while (At(format, src) != 0 && At(format, src++) != ch) {
@@ -471,8 +505,10 @@ void NumberToCustom(std::string& out, NumberBuffer& n, std::string_view format, 
         }
         if (decimalPos < 0) decimalPos = digitCount;
         if (thousandPos >= 0) {
-            if (thousandPos == decimalPos) scaleAdjust -= thousandCount * 3;
-            else thousandSeps = true;
+            if (thousandPos == decimalPos)
+                scaleAdjust -= thousandCount * 3;
+            else
+                thousandSeps = true;
         }
         if (n.digits[0] != 0) {
             n.scale += scaleAdjust;
@@ -508,7 +544,8 @@ void NumberToCustom(std::string& out, NumberBuffer& n, std::string_view format, 
     if (thousandSeps && !c.groupSeparator.empty()) {
         int total = digPos + (adjust < 0 ? adjust : 0);
         int numDigits = firstDigit > total ? firstDigit : total;
-        for (int g = 3; numDigits > g; g += 3) sepPos.push_back(g);
+        for (int g = 3; numDigits > g; g += 3)
+            sepPos.push_back(g);
     }
     int sepIdx = static_cast<int>(sepPos.size()) - 1;
     auto maybeSeparator = [&] {
@@ -556,11 +593,15 @@ void NumberToCustom(std::string& out, NumberBuffer& n, std::string_view format, 
                 decimalWritten = true;
             }
             break;
-        case '%': out += c.percentSymbol; break;
-        case ',': break;
+        case '%':
+            out += c.percentSymbol;
+            break;
+        case ',':
+            break;
         case '\'':
         case '"':
-            while (At(format, src) != 0 && At(format, src) != ch) out += format[src++];
+            while (At(format, src) != 0 && At(format, src) != ch)
+                out += format[src++];
             if (At(format, src) != 0) ++src;
             break;
         case '\\':
@@ -580,7 +621,8 @@ void NumberToCustom(std::string& out, NumberBuffer& n, std::string_view format, 
                     out += ch;
                     break;
                 }
-                while (At(format, ++src) == '0') ++i;
+                while (At(format, ++src) == '0')
+                    ++i;
                 if (i > 10) i = 10;
                 int exp = n.digits[0] == 0 ? 0 : n.scale - decimalPos;
                 AppendExponent(out, c, exp, ch, i, positiveSign);
@@ -588,7 +630,8 @@ void NumberToCustom(std::string& out, NumberBuffer& n, std::string_view format, 
             } else {
                 out += ch;
                 if (At(format, src) == '+' || At(format, src) == '-') out += format[src++];
-                while (At(format, src) == '0') out += format[src++];
+                while (At(format, src) == '0')
+                    out += format[src++];
             }
             break;
         }
@@ -606,8 +649,10 @@ void NumberToCustom(std::string& out, NumberBuffer& n, std::string_view format, 
 
 void FormatNumberBuffer(std::string& out, NumberBuffer& n, char fmt, int digits, std::string_view format,
                         const Culture& c) {
-    if (fmt != 0) NumberToString(out, n, fmt, digits, c, format);
-    else NumberToCustom(out, n, format, c);
+    if (fmt != 0)
+        NumberToString(out, n, fmt, digits, c, format);
+    else
+        NumberToCustom(out, n, format, c);
 }
 
 void AppendHex(std::string& out, uint64_t v, bool upper, int minDigits) {
@@ -618,13 +663,15 @@ void AppendHex(std::string& out, uint64_t v, bool upper, int minDigits) {
         tmp[len++] = hex[v & 0xF];
         v >>= 4;
     } while (v != 0);
-    for (int i = len; i < minDigits; ++i) out += '0';
-    while (len > 0) out += tmp[--len];
+    for (int i = len; i < minDigits; ++i)
+        out += '0';
+    while (len > 0)
+        out += tmp[--len];
 }
 
 // Integers: D and X print the value directly, the rest go through the digit buffer.
-void AppendInteger(std::string& out, uint64_t magnitude, bool negative, uint64_t twosComplement, int precision,
-                   std::string_view format, const Culture& c) {
+void AppendInteger(std::string& out, uint64_t magnitude, bool negative, uint64_t twosComplement,
+                   int precision, std::string_view format, const Culture& c) {
     int digits;
     char fmt = ParseSpecifier(format, digits);
     char upper = static_cast<char>(fmt & 0xDF);
@@ -643,20 +690,23 @@ void AppendInteger(std::string& out, uint64_t magnitude, bool negative, uint64_t
 }
 
 bool AppendNonFinite(std::string& out, double v, const Culture& c) {
-    if (std::isnan(v)) out += c.nanSymbol;
-    else if (std::isinf(v)) out += v > 0 ? c.positiveInfinitySymbol : c.negativeInfinitySymbol;
-    else return false;
+    if (std::isnan(v))
+        out += c.nanSymbol;
+    else if (std::isinf(v))
+        out += v > 0 ? c.positiveInfinitySymbol : c.negativeInfinitySymbol;
+    else
+        return false;
     return true;
 }
 
-template <class T>
-bool RoundTrips(const NumberBuffer& n, T value) {
+template <class T> bool RoundTrips(const NumberBuffer& n, T value) {
     char buf[64];
     size_t len = 0;
     if (n.negative) buf[len++] = '-';
     buf[len++] = '0';
     buf[len++] = '.';
-    for (const char* d = n.digits; *d; ++d) buf[len++] = *d;
+    for (const char* d = n.digits; *d; ++d)
+        buf[len++] = *d;
     buf[len++] = 'e';
     auto r = std::to_chars(buf + len, buf + sizeof buf, n.scale);
     T back{};
@@ -665,8 +715,8 @@ bool RoundTrips(const NumberBuffer& n, T value) {
 }
 
 template <class T>
-void AppendFloating(std::string& out, T value, int basePrecision, int extendedPrecision, std::string_view format,
-                    const Culture& c) {
+void AppendFloating(std::string& out, T value, int basePrecision, int extendedPrecision,
+                    std::string_view format, const Culture& c) {
     const double v = static_cast<double>(value);
     if (AppendNonFinite(out, v, c)) return;
     int digits;
@@ -692,8 +742,10 @@ void AppendFloating(std::string& out, T value, int basePrecision, int extendedPr
 
 void SkipWhite(std::string_view& s) {
     auto white = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
-    while (!s.empty() && white(s.front())) s.remove_prefix(1);
-    while (!s.empty() && white(s.back())) s.remove_suffix(1);
+    while (!s.empty() && white(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && white(s.back()))
+        s.remove_suffix(1);
 }
 
 bool Consume(std::string_view& s, std::string_view token) {
@@ -721,11 +773,14 @@ void AppendNumber(std::string& out, float value, std::string_view format, const 
     AppendFloating(out, value, FloatPrecision, 9, format, culture);
 }
 
-std::string ToString(bool value) { return value ? "True" : "False"; }
+std::string ToString(bool value) {
+    return value ? "True" : "False";
+}
 
 std::string ToString(int32_t value, std::string_view format, const Culture& culture) {
     std::string out;
-    uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
+    uint64_t mag =
+        value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
     AppendInteger(out, mag, value < 0, static_cast<uint32_t>(value), 10, format, culture);
     return out;
 }
@@ -761,7 +816,8 @@ std::string ToString(float value, std::string_view format, const Culture& cultur
 }
 
 void AppendNumber(std::string& out, int32_t value, std::string_view format, const Culture& culture) {
-    uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
+    uint64_t mag =
+        value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
     AppendInteger(out, mag, value < 0, static_cast<uint32_t>(value), 10, format, culture);
 }
 
@@ -795,8 +851,10 @@ bool TryParseDouble(std::string_view text, const Culture& culture, double& out) 
         return true;
     };
     bool negative = false;
-    if (Consume(s, culture.negativeSign)) negative = true;
-    else Consume(s, culture.positiveSign);
+    if (Consume(s, culture.negativeSign))
+        negative = true;
+    else
+        Consume(s, culture.positiveSign);
     if (negative) put('-');
     int intDigits = 0, fracDigits = 0, significantInt = 0;
     bool seenNonZero = false;
@@ -849,8 +907,10 @@ bool TryParseDouble(std::string_view text, const Culture& culture, double& out) 
     auto res = std::from_chars(buf, buf + len, v);
     if (res.ec == std::errc::result_out_of_range) {
         // Too small to represent reads as zero; too large is an error.
-        if (!seenNonZero || significantInt + exponent < 0) v = negative ? -0.0 : 0.0;
-        else return false;
+        if (!seenNonZero || significantInt + exponent < 0)
+            v = negative ? -0.0 : 0.0;
+        else
+            return false;
     } else if (res.ec != std::errc() || res.ptr != buf + len) {
         return false;
     }

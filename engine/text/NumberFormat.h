@@ -12,10 +12,14 @@ namespace engine {
 
 // "True" / "False", as the runtime wrote booleans (and not "1" through integer promotion).
 std::string ToString(bool value);
-std::string ToString(int32_t value, std::string_view format = {}, const Culture& culture = Culture::Current());
-std::string ToString(int64_t value, std::string_view format = {}, const Culture& culture = Culture::Current());
-std::string ToString(uint32_t value, std::string_view format = {}, const Culture& culture = Culture::Current());
-std::string ToString(uint64_t value, std::string_view format = {}, const Culture& culture = Culture::Current());
+std::string ToString(int32_t value, std::string_view format = {},
+                     const Culture& culture = Culture::Current());
+std::string ToString(int64_t value, std::string_view format = {},
+                     const Culture& culture = Culture::Current());
+std::string ToString(uint32_t value, std::string_view format = {},
+                     const Culture& culture = Culture::Current());
+std::string ToString(uint64_t value, std::string_view format = {},
+                     const Culture& culture = Culture::Current());
 // Default text: 15 significant digits for a double, 7 for a float ("G").
 std::string ToString(double value, std::string_view format = {}, const Culture& culture = Culture::Current());
 std::string ToString(float value, std::string_view format = {}, const Culture& culture = Culture::Current());

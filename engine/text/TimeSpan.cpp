@@ -20,13 +20,15 @@ TimeSpan Interval(double value, double millisPerUnit) {
 
 void AppendPadded(std::string& out, int64_t v, int width) {
     std::string digits = std::to_string(v);
-    for (int i = static_cast<int>(digits.size()); i < width; ++i) out += '0';
+    for (int i = static_cast<int>(digits.size()); i < width; ++i)
+        out += '0';
     out += digits;
 }
 
 int RepeatCount(std::string_view f, size_t i) {
     size_t j = i;
-    while (j < f.size() && f[j] == f[i]) ++j;
+    while (j < f.size() && f[j] == f[i])
+        ++j;
     return static_cast<int>(j - i);
 }
 
@@ -37,7 +39,8 @@ int RepeatCount(std::string_view f, size_t i) {
 // Appends the fraction `f` (7 digits) cut to `len` digits; `trim` drops trailing zeros.
 void AppendFraction(std::string& out, int64_t fraction, int len, bool trim) {
     int64_t v = fraction;
-    for (int i = len; i < 7; ++i) v /= 10;
+    for (int i = len; i < 7; ++i)
+        v /= 10;
     if (trim) {
         while (len > 0 && v % 10 == 0) {
             v /= 10;
@@ -97,7 +100,8 @@ void FormatCustom(std::string& out, const TimeSpan& t, std::string_view f) {
             out += f[i + 1];
             len = 2;
             break;
-        default: BadFormat(f);
+        default:
+            BadFormat(f);
         }
         i += static_cast<size_t>(len);
     }
@@ -109,17 +113,28 @@ TimeSpan::TimeSpan(int hours, int minutes, int seconds) : TimeSpan(0, hours, min
 
 TimeSpan::TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds) {
     long double totalMs =
-        ((static_cast<long double>(days) * 86400 + hours * 3600.0L + minutes * 60.0L + seconds) * 1000) + milliseconds;
+        ((static_cast<long double>(days) * 86400 + hours * 3600.0L + minutes * 60.0L + seconds) * 1000) +
+        milliseconds;
     if (std::fabs(totalMs) > static_cast<long double>(INT64_MAX / TicksPerMillisecond))
         throw std::out_of_range("TimeSpan: value too large");
     _ticks = static_cast<int64_t>(totalMs) * TicksPerMillisecond;
 }
 
-TimeSpan TimeSpan::FromDays(double value) { return Interval(value, 86'400'000.0); }
-TimeSpan TimeSpan::FromHours(double value) { return Interval(value, 3'600'000.0); }
-TimeSpan TimeSpan::FromMinutes(double value) { return Interval(value, 60'000.0); }
-TimeSpan TimeSpan::FromSeconds(double value) { return Interval(value, 1000.0); }
-TimeSpan TimeSpan::FromMilliseconds(double value) { return Interval(value, 1.0); }
+TimeSpan TimeSpan::FromDays(double value) {
+    return Interval(value, 86'400'000.0);
+}
+TimeSpan TimeSpan::FromHours(double value) {
+    return Interval(value, 3'600'000.0);
+}
+TimeSpan TimeSpan::FromMinutes(double value) {
+    return Interval(value, 60'000.0);
+}
+TimeSpan TimeSpan::FromSeconds(double value) {
+    return Interval(value, 1000.0);
+}
+TimeSpan TimeSpan::FromMilliseconds(double value) {
+    return Interval(value, 1.0);
+}
 
 TimeSpan TimeSpan::operator+(TimeSpan other) const {
     int64_t r;
@@ -138,7 +153,9 @@ TimeSpan TimeSpan::operator-() const {
     return TimeSpan(-_ticks);
 }
 
-std::string TimeSpan::ToString(std::string_view format) const { return ToString(format, Culture::Current()); }
+std::string TimeSpan::ToString(std::string_view format) const {
+    return ToString(format, Culture::Current());
+}
 
 std::string TimeSpan::ToString(std::string_view format, const Culture& culture) const {
     std::string out;
@@ -191,8 +208,10 @@ std::string TimeSpan::ToString(std::string_view format, const Culture& culture) 
 
 bool TimeSpan::TryParse(std::string_view text, TimeSpan& out) {
     auto white = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
-    while (!text.empty() && white(text.front())) text.remove_prefix(1);
-    while (!text.empty() && white(text.back())) text.remove_suffix(1);
+    while (!text.empty() && white(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && white(text.back()))
+        text.remove_suffix(1);
     bool negative = false;
     if (!text.empty() && text.front() == '-') {
         negative = true;
@@ -230,7 +249,8 @@ bool TimeSpan::TryParse(std::string_view text, TimeSpan& out) {
                 ++pos;
                 size_t start = pos;
                 if (!number(fraction, 7)) return false;
-                for (size_t i = pos - start; i < 7; ++i) fraction *= 10;
+                for (size_t i = pos - start; i < 7; ++i)
+                    fraction *= 10;
             }
         }
         if (pos != text.size()) return false;
@@ -238,7 +258,8 @@ bool TimeSpan::TryParse(std::string_view text, TimeSpan& out) {
     }
     if (days > 10'675'199) return false;
     int64_t ticks = 0;
-    const int64_t rest = hours * TicksPerHour + minutes * TicksPerMinute + seconds * TicksPerSecond + fraction;
+    const int64_t rest =
+        hours * TicksPerHour + minutes * TicksPerMinute + seconds * TicksPerSecond + fraction;
     if (__builtin_add_overflow(days * TicksPerDay, rest, &ticks)) return false;
     out = TimeSpan(negative ? -ticks : ticks);
     return true;

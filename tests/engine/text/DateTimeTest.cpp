@@ -11,7 +11,9 @@ namespace {
 
 class DateTimeText : public mirel::test::EngineTest {};
 
-std::string Iso(const DateTime& d) { return d.ToString("yyyy-MM-dd HH:mm:ss.fff", Culture::Invariant()); }
+std::string Iso(const DateTime& d) {
+    return d.ToString("yyyy-MM-dd HH:mm:ss.fff", Culture::Invariant());
+}
 
 TEST_F(DateTimeText, CalendarPartsAndArithmetic) {
     const DateTime d(2022, 3, 9, 1, 3, 23, 450);
@@ -81,10 +83,13 @@ TEST_F(DateTimeText, ZoneConversions) {
     EXPECT_EQ(Iso(DateTime(2022, 7, 1, 12, 0, 0).ToUniversalTime()), "2022-07-01 10:00:00.000");
     EXPECT_EQ(Iso(DateTime(2022, 3, 27, 2, 30, 0).ToUniversalTime()), "2022-03-27 01:30:00.000");
     EXPECT_EQ(Iso(DateTime(2022, 10, 30, 2, 30, 0).ToUniversalTime()), "2022-10-30 01:30:00.000");
-    EXPECT_EQ(Iso(DateTime(2022, 10, 30, 0, 30, 0, 0, DateTime::Kind::Utc).ToLocalTime()), "2022-10-30 02:30:00.000");
-    EXPECT_EQ(Iso(DateTime(2022, 10, 30, 1, 30, 0, 0, DateTime::Kind::Utc).ToLocalTime()), "2022-10-30 02:30:00.000");
-    EXPECT_EQ(DateTime(2022, 7, 1, 0, 0, 0, 0, DateTime::Kind::Local).ToString("zzz|zz|z|K", Culture::Invariant()),
-              "+02:00|+02|+2|+02:00");
+    EXPECT_EQ(Iso(DateTime(2022, 10, 30, 0, 30, 0, 0, DateTime::Kind::Utc).ToLocalTime()),
+              "2022-10-30 02:30:00.000");
+    EXPECT_EQ(Iso(DateTime(2022, 10, 30, 1, 30, 0, 0, DateTime::Kind::Utc).ToLocalTime()),
+              "2022-10-30 02:30:00.000");
+    EXPECT_EQ(
+        DateTime(2022, 7, 1, 0, 0, 0, 0, DateTime::Kind::Local).ToString("zzz|zz|z|K", Culture::Invariant()),
+        "+02:00|+02|+2|+02:00");
     WallClock::SetZone("America/Sao_Paulo");
     EXPECT_EQ(Iso(DateTime(2022, 7, 1, 12, 0, 0).ToUniversalTime()), "2022-07-01 15:00:00.000");
     // Conversions past the calendar's ends stop there instead of failing.
@@ -121,13 +126,16 @@ TEST_F(DateTimeText, CustomAndStandardPatterns) {
         {"MMMM yyyy", &inv, "March 2022"},
         {"yyyyy", &inv, "02022"},
     };
-    for (const auto& c : cases) EXPECT_EQ(d.ToString(c.format, *c.culture), c.expected) << c.format;
-    EXPECT_EQ(DateTime(2022, 3, 9, 1, 3, 23, 0, DateTime::Kind::Utc).ToString("o"), "2022-03-09T01:03:23.0000000Z");
+    for (const auto& c : cases)
+        EXPECT_EQ(d.ToString(c.format, *c.culture), c.expected) << c.format;
+    EXPECT_EQ(DateTime(2022, 3, 9, 1, 3, 23, 0, DateTime::Kind::Utc).ToString("o"),
+              "2022-03-09T01:03:23.0000000Z");
     EXPECT_EQ(DateTime(2022, 3, 9, 1, 3, 23, 0, DateTime::Kind::Local).ToString("%K"), "-03:00");
     EXPECT_EQ(DateTime(2022, 3, 9, 12, 0, 0, 0, DateTime::Kind::Local).ToString("u"), "2022-03-09 12:00:00Z");
     EXPECT_EQ(DateTime(2022, 3, 9, 12, 0, 0, 0, DateTime::Kind::Local).ToString("U", inv),
               "Wednesday, 09 March 2022 15:00:00");
-    for (const char* bad : {"x", "'open", "%", "abc\\", "ffffffff"}) EXPECT_THROW(d.ToString(bad), FormatError) << bad;
+    for (const char* bad : {"x", "'open", "%", "abc\\", "ffffffff"})
+        EXPECT_THROW(d.ToString(bad), FormatError) << bad;
 }
 
 TEST_F(DateTimeText, GeneralParsing) {
@@ -224,7 +232,8 @@ TEST_F(DateTimeText, ZoneStylesForTextsWithoutZone) {
     ASSERT_TRUE(asUtc);
     EXPECT_EQ(Iso(*asUtc), "2022-03-08 22:03:23.000");
     EXPECT_EQ(asUtc->kind(), DateTime::Kind::Local);
-    auto keptUtc = DateTime::ParseExact(text, pattern, inv, DateTimeStyles::AssumeUniversal | DateTimeStyles::AdjustToUniversal);
+    auto keptUtc = DateTime::ParseExact(text, pattern, inv,
+                                        DateTimeStyles::AssumeUniversal | DateTimeStyles::AdjustToUniversal);
     ASSERT_TRUE(keptUtc);
     EXPECT_EQ(Iso(*keptUtc), "2022-03-09 01:03:23.000");
     EXPECT_EQ(keptUtc->kind(), DateTime::Kind::Utc);

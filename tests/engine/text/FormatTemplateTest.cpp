@@ -41,9 +41,9 @@ TEST_F(FormatTemplate, ArgumentKinds) {
     (void)Cor::Azul;
     std::optional<int> none;
     std::optional<double> some = 2.5;
-    auto r = FormatC(Culture::PtBR(), "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8:F2}|{9}|{10}", true, false, int64_t{-3},
-                     uint32_t{4}, EnumName{"Azul"}, std::string("s"), none, some, std::string_view("v"),
-                     std::nullopt, DateTime(2022, 3, 9, 1, 3, 23));
+    auto r = FormatC(Culture::PtBR(), "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8:F2}|{9}|{10}", true, false,
+                     int64_t{-3}, uint32_t{4}, EnumName{"Azul"}, std::string("s"), none, some,
+                     std::string_view("v"), std::nullopt, DateTime(2022, 3, 9, 1, 3, 23));
     ASSERT_TRUE(r) << r.error;
     EXPECT_EQ(r.text, "True|False|-3|4|Azul|s||2,5|v||09/03/2022 01:03:23");
     EXPECT_EQ(FormatC(Culture::PtBR(), "{0:hh\\:mm\\:ss}", TimeSpan(1, 2, 3, 4)).text, "02:03:04");

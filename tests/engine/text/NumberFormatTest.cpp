@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 using namespace engine;
 
@@ -30,7 +30,10 @@ TEST_F(NumberFormat, DoublesInBothCultures) {
         {-0.125, "P1", "-12.5 %", "-12,5%"},
         {1234.5678, "E", "1.234568E+003", "1,234568E+003"},
         {1234.5678, "e2", "1.23e+003", "1,23e+003"},
-        {-5, "C", "(\xC2\xA4" "5.00)", "-R$ 5,00"},
+        {-5, "C",
+         "(\xC2\xA4"
+         "5.00)",
+         "-R$ 5,00"},
         {0.1 + 0.2, "R", "0.30000000000000004", "0,30000000000000004"},
         {0.1, "R", "0.1", "0,1"},
         {1.0 / 3.0, "R", "0.33333333333333331", "0,33333333333333331"},
@@ -60,7 +63,8 @@ TEST_F(NumberFormat, DoublesInBothCultures) {
         {1.005, "N2", "1.01", "1,01"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ToString(c.value, c.format, Culture::Invariant()), c.invariant) << c.value << " " << c.format;
+        EXPECT_EQ(ToString(c.value, c.format, Culture::Invariant()), c.invariant)
+            << c.value << " " << c.format;
         EXPECT_EQ(ToString(c.value, c.format, Culture::PtBR()), c.ptBR) << c.value << " " << c.format;
     }
 }
@@ -188,8 +192,18 @@ namespace {
 // 15-digit rounding must agree with exact decimal conversion for every double, whatever path computes it.
 TEST(NumberDigits, FifteenDigitRoundingIsExact) {
     std::mt19937_64 rng(7);
-    std::vector<double> values = {0.1, 0.3, 1.005, 2.675, 50.555, 1e-13, 9.99999999999999e14, 999999999999999.5,
-                                  123456789012345.6, 0.000123456789012345, 1e26, 9.9999999999999999e26};
+    std::vector<double> values = {0.1,
+                                  0.3,
+                                  1.005,
+                                  2.675,
+                                  50.555,
+                                  1e-13,
+                                  9.99999999999999e14,
+                                  999999999999999.5,
+                                  123456789012345.6,
+                                  0.000123456789012345,
+                                  1e26,
+                                  9.9999999999999999e26};
     for (int i = 0; i < 40000; ++i) {
         values.push_back(static_cast<double>(rng() % 100000000000ULL) / 100.0);
         values.push_back(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 180) - 140));

@@ -25,7 +25,8 @@ TEST_F(TimeSpanText, PartsAndTotals) {
     EXPECT_EQ(TimeSpan::FromHours(-23.5).Days(), 0);
     EXPECT_EQ(TimeSpan::FromSeconds(2.5).Ticks(), 25'000'000);
     EXPECT_EQ(TimeSpan::FromMilliseconds(0.6).Ticks(), TimeSpan::TicksPerMillisecond); // whole milliseconds
-    EXPECT_EQ(TimeSpan::FromDays(1) + TimeSpan::FromHours(1) - TimeSpan::FromMinutes(60), TimeSpan::FromDays(1));
+    EXPECT_EQ(TimeSpan::FromDays(1) + TimeSpan::FromHours(1) - TimeSpan::FromMinutes(60),
+              TimeSpan::FromDays(1));
     EXPECT_GT(TimeSpan::FromSeconds(1), TimeSpan::FromMilliseconds(999));
     EXPECT_THROW(TimeSpan::FromSeconds(std::nan("")), std::out_of_range);
     EXPECT_THROW(TimeSpan::FromDays(1e20), std::out_of_range);
@@ -55,7 +56,8 @@ TEST_F(TimeSpanText, Texts) {
         {TimeSpan(1, 2, 3, 4, 5), "g", "1:2:03:04,005"},
         {TimeSpan(0, 2, 3, 4, 0), "G", "0:02:03:04,0000000"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.span.ToString(c.format, Culture::PtBR()), c.expected) << c.format;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.span.ToString(c.format, Culture::PtBR()), c.expected) << c.format;
     for (const char* bad : {"hh:mm", "x", "hhh", "'open", "\\", "ffffffff"})
         EXPECT_THROW(TimeSpan(1, 0, 0).ToString(bad), FormatError) << bad;
 }
