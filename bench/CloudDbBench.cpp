@@ -44,14 +44,19 @@ void SmallWrites(benchmark::State& state, platform::Durability durability) {
     state.SetItemsProcessed(int64_t(i));
 }
 
-void BM_CloudDb_SmallWrites_FlushPerFrame(benchmark::State& state) { SmallWrites(state, platform::Durability::Flush); }
-void BM_CloudDb_SmallWrites_SyncPerFrame(benchmark::State& state) { SmallWrites(state, platform::Durability::Sync); }
+void BM_CloudDb_SmallWrites_FlushPerFrame(benchmark::State& state) {
+    SmallWrites(state, platform::Durability::Flush);
+}
+void BM_CloudDb_SmallWrites_SyncPerFrame(benchmark::State& state) {
+    SmallWrites(state, platform::Durability::Sync);
+}
 BENCHMARK(BM_CloudDb_SmallWrites_FlushPerFrame)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_CloudDb_SmallWrites_SyncPerFrame)->Arg(1000)->Arg(10000);
 
 void BM_CloudDb_SmallReads(benchmark::State& state) {
     Cloud cloud(platform::Durability::Flush);
-    for (int i = 0; i < 5000; ++i) cloud.db().SetValue("players/p" + std::to_string(i) + "/points", i, {});
+    for (int i = 0; i < 5000; ++i)
+        cloud.db().SetValue("players/p" + std::to_string(i) + "/points", i, {});
     engine::Engine::RunFrames(3);
     const int batch = int(state.range(0));
     int answered = 0, i = 0;
@@ -72,9 +77,11 @@ void BM_CloudDb_Update100Paths(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         std::map<std::string, nlohmann::json> values;
-        for (int k = 0; k < 100; ++k) values["p" + std::to_string(k) + "/points"] = n + k;
+        for (int k = 0; k < 100; ++k)
+            values["p" + std::to_string(k) + "/points"] = n + k;
         bool done = false;
-        cloud.db().UpdateChildren("players", values, [&](const platform::WriteResult& r) { done = r.isSuccess; });
+        cloud.db().UpdateChildren("players", values,
+                                  [&](const platform::WriteResult& r) { done = r.isSuccess; });
         engine::Engine::Tick(1.0f / 60);
         engine::Engine::Tick(1.0f / 60);
         if (!done) state.SkipWithError("update not confirmed");
@@ -88,7 +95,8 @@ void BM_CloudDb_OneChangeAmong1000Listeners(benchmark::State& state) {
     Cloud cloud(platform::Durability::Flush);
     int fired = 0;
     for (int i = 0; i < 1000; ++i)
-        cloud.db().AddValueListener("watch/w" + std::to_string(i) + "/value", [&](const platform::DataResult&) { ++fired; });
+        cloud.db().AddValueListener("watch/w" + std::to_string(i) + "/value",
+                                    [&](const platform::DataResult&) { ++fired; });
     engine::Engine::RunFrames(3);
     int before = fired, n = 0;
     for (auto _ : state) {

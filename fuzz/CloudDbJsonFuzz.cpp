@@ -16,20 +16,28 @@ struct Builder {
     nlohmann::json Value(int depth) {
         uint8_t kind = Next() % (depth > 34 ? 5 : 8);
         switch (kind) {
-        case 0: return nullptr;
-        case 1: return Next() % 2 == 0;
-        case 2: return int64_t(int8_t(Next())) * (int64_t(1) << (Next() % 62));
-        case 3: return double(int8_t(Next())) / double(1 + Next());
-        case 4: return std::string(Next() % 8, char(Next()));
+        case 0:
+            return nullptr;
+        case 1:
+            return Next() % 2 == 0;
+        case 2:
+            return int64_t(int8_t(Next())) * (int64_t(1) << (Next() % 62));
+        case 3:
+            return double(int8_t(Next())) / double(1 + Next());
+        case 4:
+            return std::string(Next() % 8, char(Next()));
         case 5: {
             nlohmann::json arr = nlohmann::json::array();
-            for (int i = Next() % 5; i > 0; --i) arr.push_back(Value(depth + 1));
+            for (int i = Next() % 5; i > 0; --i)
+                arr.push_back(Value(depth + 1));
             return arr;
         }
         default: {
-            static const char* keys[] = {"a", "b", "0", "1", "2", "07", "-3", "10", "x.y", "", "$", "ç", "4294967296"};
+            static const char* keys[] = {"a",  "b",   "0", "1", "2", "07",        "-3",
+                                         "10", "x.y", "",  "$", "ç", "4294967296"};
             nlohmann::json obj = nlohmann::json::object();
-            for (int i = Next() % 5; i > 0; --i) obj[keys[Next() % 13]] = Value(depth + 1);
+            for (int i = Next() % 5; i > 0; --i)
+                obj[keys[Next() % 13]] = Value(depth + 1);
             return obj;
         }
         }

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ok) {
         if (path.Depth() > platform::DbPath::kMaxDepth) std::abort();
         for (auto& key : path.Segments())
-            if (!platform::DbPath::IsValidKey(key) || key.size() > platform::DbPath::kMaxKeyBytes) std::abort();
+            if (!platform::DbPath::IsValidKey(key) || key.size() > platform::DbPath::kMaxKeyBytes)
+                std::abort();
         platform::DbPath again;
         if (!platform::DbPath::Parse(path.ToString(), again) || !(again == path)) std::abort();
         if (!path.Contains(path) || !path.Parent().Contains(path)) std::abort();

@@ -31,8 +31,8 @@ bool DurableFile::Read(const std::string& path, std::string& out, std::string* e
     return true;
 }
 
-bool DurableFile::WriteAtomic(const std::string& path, const std::string& content, std::string* error, int mode,
-                              bool sync) {
+bool DurableFile::WriteAtomic(const std::string& path, const std::string& content, std::string* error,
+                              int mode, bool sync) {
     std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {

@@ -130,7 +130,9 @@ EmbeddedOpenResult EmbeddedServices::Open(const std::string& serverDir, const st
     return result;
 }
 
-EmbeddedServices::~EmbeddedServices() { Close(); }
+EmbeddedServices::~EmbeddedServices() {
+    Close();
+}
 
 EmbeddedDevice EmbeddedServices::AddDevice(const std::string& deviceDataDir) {
     if (!_impl || !_impl->hub) return {};
@@ -139,7 +141,9 @@ EmbeddedDevice EmbeddedServices::AddDevice(const std::string& deviceDataDir) {
     return d;
 }
 
-void EmbeddedServices::Install() const { Services::Install(_first.database, _first.auth); }
+void EmbeddedServices::Install() const {
+    Services::Install(_first.database, _first.auth);
+}
 
 void EmbeddedServices::SetLatencyFrames(int frames) {
     if (_impl && _impl->hub) _impl->hub->link.SetLatencyFrames(frames);
@@ -172,7 +176,8 @@ bool EmbeddedServices::ServerSet(const std::string& path, const nlohmann::json& 
     DbPath p;
     nlohmann::json normalized;
     std::string why;
-    if (!DbPath::Parse(path, p, &why) || !(why = DbTree::Normalize(value, p.Depth(), true, normalized)).empty()) {
+    if (!DbPath::Parse(path, p, &why) ||
+        !(why = DbTree::Normalize(value, p.Depth(), true, normalized)).empty()) {
         if (error) *error = why;
         return false;
     }
@@ -182,22 +187,27 @@ bool EmbeddedServices::ServerSet(const std::string& path, const nlohmann::json& 
         if (error) *error = why;
         return false;
     }
-    for (auto& [subscriber, sp] : touched) hub.PushValue(subscriber, sp);
+    for (auto& [subscriber, sp] : touched)
+        hub.PushValue(subscriber, sp);
     return true;
 }
 
 bool EmbeddedServices::SetAccountDisabled(const std::string& email, bool disabled) {
-    if (!_impl || !_impl->hub || !_impl->hub->auth || !_impl->hub->auth->SetDisabled(email, disabled)) return false;
+    if (!_impl || !_impl->hub || !_impl->hub->auth || !_impl->hub->auth->SetDisabled(email, disabled))
+        return false;
     return _impl->hub->auth->Flush();
 }
 
-std::string EmbeddedServices::OutboxDir() const { return _serverDir + "/outbox"; }
+std::string EmbeddedServices::OutboxDir() const {
+    return _serverDir + "/outbox";
+}
 
 std::vector<std::string> EmbeddedServices::OutboxMails() const {
     std::vector<std::string> mails;
     std::error_code ec;
     for (auto& entry : fs::directory_iterator(OutboxDir(), ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".txt") mails.push_back(entry.path().string());
+        if (entry.is_regular_file() && entry.path().extension() == ".txt")
+            mails.push_back(entry.path().string());
     std::sort(mails.begin(), mails.end()); // names start with the time and a sequence number
     return mails;
 }

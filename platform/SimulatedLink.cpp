@@ -10,7 +10,9 @@ int SimulatedLink::AddEndpoint() {
     return id;
 }
 
-void SimulatedLink::RemoveEndpoint(int endpoint) { _endpoints.erase(endpoint); }
+void SimulatedLink::RemoveEndpoint(int endpoint) {
+    _endpoints.erase(endpoint);
+}
 
 void SimulatedLink::SetOnline(int endpoint, bool online) {
     auto it = _endpoints.find(endpoint);
@@ -25,8 +27,8 @@ bool SimulatedLink::Connected(int endpoint) const {
 void SimulatedLink::Send(int endpoint, bool up, Work work) {
     auto it = _endpoints.find(endpoint);
     if (it == _endpoints.end()) return;
-    Message m{_nextSeq++, engine::Time::frameCount + _latencyFrames, engine::Time::unscaledTime + _latencySeconds,
-              std::move(work)};
+    Message m{_nextSeq++, engine::Time::frameCount + _latencyFrames,
+              engine::Time::unscaledTime + _latencySeconds, std::move(work)};
     (up ? it->second.up : it->second.down).push_back(std::move(m));
 }
 

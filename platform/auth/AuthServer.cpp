@@ -50,7 +50,8 @@ std::size_t CodePoints(const std::string& s) {
 }
 
 // Checks shared by every operation that takes a new email and password.
-std::optional<AuthReply> CheckCredential(const std::string& email, const std::string& password, bool newPassword) {
+std::optional<AuthReply> CheckCredential(const std::string& email, const std::string& password,
+                                         bool newPassword) {
     if (email.empty()) return Fail(AuthError::MissingEmail, "An email address must be provided.");
     if (password.empty()) return Fail(AuthError::MissingPassword, "A password must be provided.");
     if (!ValidEmail(email)) return Fail(AuthError::InvalidEmail, "The email address is badly formatted.");
@@ -86,7 +87,8 @@ std::unique_ptr<AuthServer> AuthServer::Open(const std::string& serverDir, const
 }
 
 AuthServer::~AuthServer() {
-    for (auto& j : _jobs) j.result.wait();
+    for (auto& j : _jobs)
+        j.result.wait();
     Flush();
 }
 
@@ -153,8 +155,10 @@ bool AuthServer::Flush(std::string* error) {
     // Expired mail codes are dropped here.
     int64_t now = NowMs();
     for (auto it = _codes.begin(); it != _codes.end();) {
-        if (it->value("expires", int64_t(0)) < now) it = _codes.erase(it);
-        else ++it;
+        if (it->value("expires", int64_t(0)) < now)
+            it = _codes.erase(it);
+        else
+            ++it;
     }
     json doc{{"users", users}, {"sessions", _sessions}, {"codes", _codes}};
     if (!DurableFile::WriteAtomic(_serverDir + "/auth/users.json", doc.dump(1), error, 0600,
@@ -194,12 +198,14 @@ AuthServer::Record* AuthServer::SessionUser(const std::string& token, AuthReply&
     }
     auto it = _sessions.find(PasswordHash::Sha256Hex(token));
     if (it == _sessions.end()) {
-        fail = Fail(AuthError::InvalidUserToken, "The user's credential is no longer valid. The user must sign in again.");
+        fail = Fail(AuthError::InvalidUserToken,
+                    "The user's credential is no longer valid. The user must sign in again.");
         fail.signedOut = true;
         return nullptr;
     }
     if (it->value("revoked", false)) {
-        fail = Fail(AuthError::UserTokenExpired, "The user's credential has expired. The user must sign in again.");
+        fail = Fail(AuthError::UserTokenExpired,
+                    "The user's credential has expired. The user must sign in again.");
         fail.signedOut = true;
         return nullptr;
     }
@@ -235,11 +241,10 @@ void AuthServer::RevokeSessions(const std::string& uid, const std::string& keepT
 void AuthServer::Hash(std::string password, std::function<void(std::string)> then) {
     int iterations = _options.passwordHashIterations;
     if (_options.hashing == PasswordHashing::Inline) return then(PasswordHash::Make(password, iterations));
-    _jobs.push_back({std::async(std::launch::async,
-                                [password = std::move(password), iterations] {
-                                    return PasswordHash::Make(password, iterations);
-                                }),
-                     std::move(then)});
+    _jobs.push_back(
+        {std::async(std::launch::async, [password = std::move(password),
+                                         iterations] { return PasswordHash::Make(password, iterations); }),
+         std::move(then)});
 }
 
 void AuthServer::Check(std::string password, std::string stored, std::function<void(bool)> then) {
@@ -280,7 +285,8 @@ void AuthServer::SignInAnonymously(const std::string& token, Done done) {
         return done(ok);
     }
     Record r;
-    do r.uid = PasswordHash::RandomId(28);
+    do
+        r.uid = PasswordHash::RandomId(28);
     while (_users.count(r.uid));
     r.anonymous = true;
     _users[r.uid] = r;
@@ -294,15 +300,20 @@ void AuthServer::SignInWithEmail(const std::string& email, const std::string& pa
     if (auto bad = CheckCredential(email, password, false)) return done(*bad);
     Record* r = FindByEmail(email);
     if (!r)
-        return done(Fail(AuthError::UserNotFound, "There is no user record corresponding to this identifier."));
-    if (r->disabled) return done(Fail(AuthError::UserDisabled, "The user account has been disabled by an administrator."));
+        return done(
+            Fail(AuthError::UserNotFound, "There is no user record corresponding to this identifier."));
+    if (r->disabled)
+        return done(Fail(AuthError::UserDisabled, "The user account has been disabled by an administrator."));
     if (r->lockedUntil > NowMs())
-        return done(Fail(AuthError::TooManyRequests,
-                         "Access to this account has been temporarily disabled due to many failed login attempts."));
+        return done(
+            Fail(AuthError::TooManyRequests,
+                 "Access to this account has been temporarily disabled due to many failed login attempts."));
     std::string uid = r->uid;
     Check(password, r->passwordHash, [this, uid, done](bool ok) {
         Record* u = FindByUid(uid);
-        if (!u) return done(Fail(AuthError::UserNotFound, "There is no user record corresponding to this identifier."));
+        if (!u)
+            return done(
+                Fail(AuthError::UserNotFound, "There is no user record corresponding to this identifier."));
         _dirty = true;
         if (!ok) {
             if (++u->failedSignIns >= kMaxFailedSignIns) {
@@ -322,13 +333,16 @@ void AuthServer::SignInWithEmail(const std::string& email, const std::string& pa
 void AuthServer::CreateUser(const std::string& email, const std::string& password, Done done) {
     if (auto bad = CheckCredential(email, password, true)) return done(*bad);
     if (FindByEmail(email))
-        return done(Fail(AuthError::EmailAlreadyInUse, "The email address is already in use by another account."));
+        return done(
+            Fail(AuthError::EmailAlreadyInUse, "The email address is already in use by another account."));
     Hash(password, [this, email = Lower(email), done](std::string hash) {
         if (hash.empty()) return done(Fail(AuthError::Failure, "The account could not be created."));
         if (FindByEmail(email))
-            return done(Fail(AuthError::EmailAlreadyInUse, "The email address is already in use by another account."));
+            return done(Fail(AuthError::EmailAlreadyInUse,
+                             "The email address is already in use by another account."));
         Record r;
-        do r.uid = PasswordHash::RandomId(28);
+        do
+            r.uid = PasswordHash::RandomId(28);
         while (_users.count(r.uid));
         r.email = email;
         r.passwordHash = hash;
@@ -340,7 +354,8 @@ void AuthServer::CreateUser(const std::string& email, const std::string& passwor
     });
 }
 
-void AuthServer::Link(const std::string& token, const std::string& email, const std::string& password, Done done) {
+void AuthServer::Link(const std::string& token, const std::string& email, const std::string& password,
+                      Done done) {
     AuthReply fail;
     Record* r = SessionUser(token, fail);
     if (!r) return done(fail);
@@ -348,12 +363,14 @@ void AuthServer::Link(const std::string& token, const std::string& email, const 
         return done(Fail(AuthError::Failure, "The user already has an email and password."));
     if (auto bad = CheckCredential(email, password, true)) return done(*bad);
     if (FindByEmail(email))
-        return done(Fail(AuthError::EmailAlreadyInUse, "The email address is already in use by another account."));
+        return done(
+            Fail(AuthError::EmailAlreadyInUse, "The email address is already in use by another account."));
     Hash(password, [this, uid = r->uid, email = Lower(email), done](std::string hash) {
         Record* u = FindByUid(uid);
         if (!u || hash.empty()) return done(Fail(AuthError::Failure, "The credential could not be linked."));
         if (FindByEmail(email))
-            return done(Fail(AuthError::EmailAlreadyInUse, "The email address is already in use by another account."));
+            return done(Fail(AuthError::EmailAlreadyInUse,
+                             "The email address is already in use by another account."));
         u->email = email;
         u->passwordHash = hash;
         u->anonymous = false;
@@ -395,7 +412,8 @@ void AuthServer::SendVerification(const std::string& token, Done done) {
     Record* r = SessionUser(token, fail);
     if (!r) return done(fail);
     if (r->email.empty()) return done(Fail(AuthError::MissingEmail, "The user has no email address."));
-    std::string link = std::string(kActionBase) + "?mode=verifyEmail&oobCode=" + NewCode(r->uid, "verifyEmail", kVerifyCodeMs);
+    std::string link = std::string(kActionBase) +
+                       "?mode=verifyEmail&oobCode=" + NewCode(r->uid, "verifyEmail", kVerifyCodeMs);
     std::string error;
     if (!WriteMail(r->email, "verify", "Confirme seu email",
                    "Olá,\n\nAbra este link para confirmar seu email:\n\n" + link +
@@ -409,12 +427,14 @@ void AuthServer::SendVerification(const std::string& token, Done done) {
 
 void AuthServer::SendPasswordReset(const std::string& email, Done done) {
     if (email.empty()) return done(Fail(AuthError::MissingEmail, "An email address must be provided."));
-    if (!ValidEmail(email)) return done(Fail(AuthError::InvalidEmail, "The email address is badly formatted."));
+    if (!ValidEmail(email))
+        return done(Fail(AuthError::InvalidEmail, "The email address is badly formatted."));
     Record* r = FindByEmail(email);
     if (!r)
-        return done(Fail(AuthError::UserNotFound, "There is no user record corresponding to this identifier."));
-    std::string link =
-        std::string(kActionBase) + "?mode=resetPassword&oobCode=" + NewCode(r->uid, "resetPassword", kResetCodeMs);
+        return done(
+            Fail(AuthError::UserNotFound, "There is no user record corresponding to this identifier."));
+    std::string link = std::string(kActionBase) +
+                       "?mode=resetPassword&oobCode=" + NewCode(r->uid, "resetPassword", kResetCodeMs);
     std::string error;
     if (!WriteMail(r->email, "reset", "Redefina sua senha",
                    "Olá,\n\nAbra este link para criar uma nova senha:\n\n" + link +
@@ -447,8 +467,8 @@ void AuthServer::UpdatePassword(const std::string& token, const std::string& new
     });
 }
 
-void AuthServer::UpdateProfile(const std::string& token, const std::string& displayName, const std::string& photoUrl,
-                               Done done) {
+void AuthServer::UpdateProfile(const std::string& token, const std::string& displayName,
+                               const std::string& photoUrl, Done done) {
     AuthReply fail;
     Record* r = SessionUser(token, fail);
     if (!r) return done(fail);
@@ -470,8 +490,8 @@ void AuthServer::OpenMailLink(const std::string& link, const std::string& newPas
     std::string mode = QueryParam(link, "mode");
     auto it = code.empty() ? _codes.end() : _codes.find(PasswordHash::Sha256Hex(code));
     if (it == _codes.end() || it->value("mode", "") != mode)
-        return done(Fail(AuthError::InvalidActionCode,
-                         "The action code is invalid. This can happen if the code is malformed or has already been used."));
+        return done(Fail(AuthError::InvalidActionCode, "The action code is invalid. This can happen if the "
+                                                       "code is malformed or has already been used."));
     if (it->value("expires", int64_t(0)) < NowMs()) {
         _codes.erase(it);
         _dirty = true;
@@ -479,7 +499,9 @@ void AuthServer::OpenMailLink(const std::string& link, const std::string& newPas
     }
     std::string uid = it->value("uid", "");
     Record* r = FindByUid(uid);
-    if (!r) return done(Fail(AuthError::UserNotFound, "There is no user record corresponding to this identifier."));
+    if (!r)
+        return done(
+            Fail(AuthError::UserNotFound, "There is no user record corresponding to this identifier."));
     if (mode == "verifyEmail") {
         _codes.erase(it);
         r->verified = true;

@@ -22,7 +22,7 @@ struct AuthReply {
     int code = 0; // AuthError
     std::string error;
     std::optional<AuthUser> user;
-    std::string token; // a new session token, when the operation signed someone in
+    std::string token;      // a new session token, when the operation signed someone in
     bool signedOut = false; // the caller's session is no longer valid
 };
 
@@ -94,7 +94,7 @@ private:
 
     std::string _serverDir;
     EmbeddedOptions _options;
-    std::map<std::string, Record> _users; // by uid
+    std::map<std::string, Record> _users;                // by uid
     nlohmann::json _sessions = nlohmann::json::object(); // sha256(token) -> {uid, at, revoked}
     nlohmann::json _codes = nlohmann::json::object();    // sha256(code) -> {uid, mode, expires}
     std::vector<Job> _jobs;

@@ -24,12 +24,13 @@ AuthResult Failed(AuthError code, std::string message) {
 }
 
 json UserJson(const AuthUser& u) {
-    return {{"userId", u.userId},   {"displayName", u.displayName},     {"email", u.email},
+    return {{"userId", u.userId},     {"displayName", u.displayName}, {"email", u.email},
             {"photoUrl", u.photoUrl}, {"isAnonymous", u.isAnonymous}, {"isEmailVerified", u.isEmailVerified}};
 }
 } // namespace
 
-EmbeddedAuthService::EmbeddedAuthService(std::weak_ptr<EmbeddedHub> hub, int endpoint, std::string deviceDataDir)
+EmbeddedAuthService::EmbeddedAuthService(std::weak_ptr<EmbeddedHub> hub, int endpoint,
+                                         std::string deviceDataDir)
     : _hub(std::move(hub)), _endpoint(endpoint), _deviceDir(std::move(deviceDataDir)) {
     Load();
 }
@@ -38,13 +39,16 @@ EmbeddedAuthService::~EmbeddedAuthService() {
     if (auto hub = _hub.lock()) hub->link.RemoveEndpoint(_endpoint);
 }
 
-static std::string SessionPath(const std::string& deviceDir) { return deviceDir + "/auth/session.json"; }
+static std::string SessionPath(const std::string& deviceDir) {
+    return deviceDir + "/auth/session.json";
+}
 
 void EmbeddedAuthService::Load() {
     std::string text;
     if (_deviceDir.empty() || !DurableFile::Read(SessionPath(_deviceDir), text, nullptr)) return;
     json doc = json::parse(text, nullptr, false);
-    if (!doc.is_object() || !doc.value("user", json()).is_object() || !doc.value("token", json()).is_string()) {
+    if (!doc.is_object() || !doc.value("user", json()).is_object() ||
+        !doc.value("token", json()).is_string()) {
         engine::Log::Warning("The saved sign-in session is unreadable; nobody is signed in.");
         return;
     }
@@ -71,7 +75,8 @@ void EmbeddedAuthService::Save() {
     }
     std::filesystem::create_directories(_deviceDir + "/auth", ec);
     std::string error;
-    if (!DurableFile::WriteAtomic(path, json{{"token", _token}, {"user", UserJson(*_user)}}.dump(), &error, 0600))
+    if (!DurableFile::WriteAtomic(path, json{{"token", _token}, {"user", UserJson(*_user)}}.dump(), &error,
+                                  0600))
         engine::Log::Warning("The sign-in session could not be saved: " + error);
 }
 
@@ -91,11 +96,13 @@ void EmbeddedAuthService::SetUser(std::optional<AuthUser> user, std::string toke
 void EmbeddedAuthService::Call(std::function<void(AuthServer&, const std::string&, AuthServer::Done)> op,
                                OnSuccess onSuccess, AuthCallback callback) {
     auto hub = _hub.lock();
-    if (!hub || !hub->auth) return Post(callback, Failed(AuthError::Failure, "The sign-in service is closed."));
+    if (!hub || !hub->auth)
+        return Post(callback, Failed(AuthError::Failure, "The sign-in service is closed."));
     if (!hub->link.Connected(_endpoint))
-        return Post(callback, Failed(AuthError::NetworkRequestFailed,
-                                     "A network error (such as timeout, interrupted connection or unreachable host) "
-                                     "has occurred."));
+        return Post(callback,
+                    Failed(AuthError::NetworkRequestFailed,
+                           "A network error (such as timeout, interrupted connection or unreachable host) "
+                           "has occurred."));
     std::weak_ptr<EmbeddedHub> wh = hub;
     std::weak_ptr<EmbeddedAuthService> self = weak_from_this();
     int ep = _endpoint;
@@ -158,32 +165,30 @@ void EmbeddedAuthService::Apply(const AuthReply& reply, OnSuccess onSuccess, con
 }
 
 void EmbeddedAuthService::SignInAnonymously(AuthCallback callback) {
-    Call([](AuthServer& s, const std::string& token, AuthServer::Done done) { s.SignInAnonymously(token, done); },
+    Call([](AuthServer& s, const std::string& token,
+            AuthServer::Done done) { s.SignInAnonymously(token, done); },
          OnSuccess::SetUser, std::move(callback));
 }
 
 void EmbeddedAuthService::SignInWithEmailAndPassword(const std::string& email, const std::string& password,
                                                      AuthCallback callback) {
-    Call([email, password](AuthServer& s, const std::string&, AuthServer::Done done) {
-        s.SignInWithEmail(email, password, done);
-    },
+    Call([email, password](AuthServer& s, const std::string&,
+                           AuthServer::Done done) { s.SignInWithEmail(email, password, done); },
          OnSuccess::SetUser, std::move(callback));
 }
 
-void EmbeddedAuthService::CreateUserWithEmailAndPassword(const std::string& email, const std::string& password,
-                                                         AuthCallback callback) {
-    Call([email, password](AuthServer& s, const std::string&, AuthServer::Done done) {
-        s.CreateUser(email, password, done);
-    },
+void EmbeddedAuthService::CreateUserWithEmailAndPassword(const std::string& email,
+                                                         const std::string& password, AuthCallback callback) {
+    Call([email, password](AuthServer& s, const std::string&,
+                           AuthServer::Done done) { s.CreateUser(email, password, done); },
          OnSuccess::SetUser, std::move(callback));
 }
 
 void EmbeddedAuthService::LinkWithEmailCredential(const std::string& email, const std::string& password,
                                                   AuthCallback callback) {
     if (!_user) return Post(callback, Failed(AuthError::NoSignedInUser, "There is no signed-in user."));
-    Call([email, password](AuthServer& s, const std::string& token, AuthServer::Done done) {
-        s.Link(token, email, password, done);
-    },
+    Call([email, password](AuthServer& s, const std::string& token,
+                           AuthServer::Done done) { s.Link(token, email, password, done); },
          OnSuccess::UpdateUser, std::move(callback));
 }
 
@@ -195,30 +200,32 @@ void EmbeddedAuthService::ReloadCurrentUser(AuthCallback callback) {
 
 void EmbeddedAuthService::SendEmailVerification(AuthCallback callback) {
     if (!_user) return Post(callback, Failed(AuthError::NoSignedInUser, "There is no signed-in user."));
-    Call([](AuthServer& s, const std::string& token, AuthServer::Done done) { s.SendVerification(token, done); },
+    Call([](AuthServer& s, const std::string& token,
+            AuthServer::Done done) { s.SendVerification(token, done); },
          OnSuccess::KeepUser, std::move(callback));
 }
 
 void EmbeddedAuthService::SendPasswordResetEmail(const std::string& email, AuthCallback callback) {
-    Call([email](AuthServer& s, const std::string&, AuthServer::Done done) { s.SendPasswordReset(email, done); },
+    Call([email](AuthServer& s, const std::string&,
+                 AuthServer::Done done) { s.SendPasswordReset(email, done); },
          OnSuccess::KeepUser, std::move(callback));
 }
 
 void EmbeddedAuthService::UpdatePassword(const std::string& newPassword, AuthCallback callback) {
     if (!_user) return Post(callback, Failed(AuthError::NoSignedInUser, "There is no signed-in user."));
-    Call([newPassword](AuthServer& s, const std::string& token, AuthServer::Done done) {
-        s.UpdatePassword(token, newPassword, done);
-    },
+    Call([newPassword](AuthServer& s, const std::string& token,
+                       AuthServer::Done done) { s.UpdatePassword(token, newPassword, done); },
          OnSuccess::UpdateUser, std::move(callback));
 }
 
 void EmbeddedAuthService::UpdateProfile(const std::string& displayName, const std::string& photoUrl,
                                         AuthCallback callback) {
     if (!_user) return Post(callback, Failed(AuthError::NoSignedInUser, "There is no signed-in user."));
-    Call([displayName, photoUrl](AuthServer& s, const std::string& token, AuthServer::Done done) {
-        s.UpdateProfile(token, displayName, photoUrl, done);
-    },
-         OnSuccess::UpdateUser, std::move(callback));
+    Call(
+        [displayName, photoUrl](AuthServer& s, const std::string& token, AuthServer::Done done) {
+            s.UpdateProfile(token, displayName, photoUrl, done);
+        },
+        OnSuccess::UpdateUser, std::move(callback));
 }
 
 void EmbeddedAuthService::SignOut() {
@@ -236,9 +243,8 @@ void EmbeddedAuthService::SignOut() {
 
 void EmbeddedAuthService::OpenMailLink(const std::string& link, const std::string& newPassword,
                                        AuthCallback callback) {
-    Call([link, newPassword](AuthServer& s, const std::string&, AuthServer::Done done) {
-        s.OpenMailLink(link, newPassword, done);
-    },
+    Call([link, newPassword](AuthServer& s, const std::string&,
+                             AuthServer::Done done) { s.OpenMailLink(link, newPassword, done); },
          OnSuccess::KeepUser, std::move(callback));
 }
 

@@ -13,7 +13,8 @@ namespace platform {
 
 struct EmbeddedHub;
 
-class EmbeddedAuthService final : public IAuthService, public std::enable_shared_from_this<EmbeddedAuthService> {
+class EmbeddedAuthService final : public IAuthService,
+                                  public std::enable_shared_from_this<EmbeddedAuthService> {
 public:
     EmbeddedAuthService(std::weak_ptr<EmbeddedHub> hub, int endpoint, std::string deviceDataDir);
     ~EmbeddedAuthService() override;
@@ -23,23 +24,27 @@ public:
                                     AuthCallback callback) override;
     void CreateUserWithEmailAndPassword(const std::string& email, const std::string& password,
                                         AuthCallback callback) override;
-    void LinkWithEmailCredential(const std::string& email, const std::string& password, AuthCallback callback) override;
+    void LinkWithEmailCredential(const std::string& email, const std::string& password,
+                                 AuthCallback callback) override;
     void ReloadCurrentUser(AuthCallback callback) override;
     void SendEmailVerification(AuthCallback callback) override;
     void SendPasswordResetEmail(const std::string& email, AuthCallback callback) override;
     void UpdatePassword(const std::string& newPassword, AuthCallback callback) override;
-    void UpdateProfile(const std::string& displayName, const std::string& photoUrl, AuthCallback callback) override;
+    void UpdateProfile(const std::string& displayName, const std::string& photoUrl,
+                       AuthCallback callback) override;
     void SignOut() override;
     std::optional<AuthUser> CurrentUser() const override { return _user; }
-    void OpenMailLink(const std::string& link, const std::string& newPassword, AuthCallback callback) override;
+    void OpenMailLink(const std::string& link, const std::string& newPassword,
+                      AuthCallback callback) override;
     using IAuthService::OpenMailLink;
 
 private:
     enum class OnSuccess { KeepUser, SetUser, UpdateUser };
     // Runs op on the service side, then applies its reply here and reports it.
-    void Call(std::function<void(AuthServer&, const std::string& token, AuthServer::Done)> op, OnSuccess onSuccess,
-              AuthCallback callback);
-    void Apply(const AuthReply& reply, OnSuccess onSuccess, const std::string& tokenUsed, const AuthCallback& cb);
+    void Call(std::function<void(AuthServer&, const std::string& token, AuthServer::Done)> op,
+              OnSuccess onSuccess, AuthCallback callback);
+    void Apply(const AuthReply& reply, OnSuccess onSuccess, const std::string& tokenUsed,
+               const AuthCallback& cb);
     void Load();
     void Save();
     void SetUser(std::optional<AuthUser> user, std::string token);

@@ -49,8 +49,8 @@ struct AuthUser {
 
 struct AuthResult {
     bool isSuccess = false;
-    std::string error; // empty on success
-    int errorCode = 0; // an AuthError value
+    std::string error;            // empty on success
+    int errorCode = 0;            // an AuthError value
     std::optional<AuthUser> user; // the user the operation signed in or changed, when there is one
 
     AuthError code() const { return static_cast<AuthError>(errorCode); }
@@ -85,8 +85,11 @@ public:
 
     // Opens a link from a mail of the outbox: a verification link verifies the email; a
     // password-reset link sets newPassword (required for reset links, ignored otherwise).
-    virtual void OpenMailLink(const std::string& link, const std::string& newPassword, AuthCallback callback) = 0;
-    void OpenMailLink(const std::string& link, AuthCallback callback) { OpenMailLink(link, "", std::move(callback)); }
+    virtual void OpenMailLink(const std::string& link, const std::string& newPassword,
+                              AuthCallback callback) = 0;
+    void OpenMailLink(const std::string& link, AuthCallback callback) {
+        OpenMailLink(link, "", std::move(callback));
+    }
 
     // Raised on the main thread whenever the signed-in user changes (sign-in, sign-out, link).
     engine::Event<> AuthStateChanged;

@@ -20,7 +20,8 @@ std::string Base64(const unsigned char* data, std::size_t n) {
 bool Unbase64(const std::string& text, std::vector<unsigned char>& out) {
     if (text.empty() || text.size() % 4) return false;
     out.assign(3 * text.size() / 4 + 1, 0);
-    int len = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    int len =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
     if (len < 0) return false;
     std::size_t pad = 0;
     if (text.back() == '=') ++pad;
@@ -35,8 +36,8 @@ void Random(unsigned char* buf, std::size_t n) {
 
 bool Derive(const std::string& password, const unsigned char* salt, std::size_t saltLen, int iterations,
             unsigned char* out, std::size_t outLen) {
-    return PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), salt, int(saltLen), iterations, EVP_sha256(),
-                             int(outLen), out) == 1;
+    return PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), salt, int(saltLen), iterations,
+                             EVP_sha256(), int(outLen), out) == 1;
 }
 } // namespace
 
@@ -78,10 +79,13 @@ std::string PasswordHash::RandomToken(std::size_t bytes) {
     Random(buf.data(), bytes);
     std::string s = Base64(buf.data(), bytes);
     for (auto& c : s) {
-        if (c == '+') c = '-';
-        else if (c == '/') c = '_';
+        if (c == '+')
+            c = '-';
+        else if (c == '/')
+            c = '_';
     }
-    while (!s.empty() && s.back() == '=') s.pop_back();
+    while (!s.empty() && s.back() == '=')
+        s.pop_back();
     return s;
 }
 

@@ -100,7 +100,8 @@ bool CloudDbServer::Load(std::string& error) {
         if (seq > _seq) {
             for (auto& w : rec["w"]) {
                 DbPath p;
-                if (!w.is_array() || w.size() != 2 || !w[0].is_string() || !DbPath::Parse(w[0].get<std::string>(), p))
+                if (!w.is_array() || w.size() != 2 || !w[0].is_string() ||
+                    !DbPath::Parse(w[0].get<std::string>(), p))
                     continue;
                 json v;
                 if (DbTree::Normalize(w[1], p.Depth(), false, v).empty()) _tree.Set(p, v);
@@ -134,8 +135,8 @@ bool CloudDbServer::Load(std::string& error) {
     return true;
 }
 
-bool CloudDbServer::Apply(std::vector<DbWriteEntry> entries, std::vector<DbWriteEntry>* resolved, std::string* error,
-                          std::vector<std::pair<int, DbPath>>* touched) {
+bool CloudDbServer::Apply(std::vector<DbWriteEntry> entries, std::vector<DbWriteEntry>* resolved,
+                          std::string* error, std::vector<std::pair<int, DbPath>>* touched) {
     for (std::size_t i = 0; i < entries.size(); ++i)
         for (std::size_t j = i + 1; j < entries.size(); ++j)
             if (entries[i].path.Overlaps(entries[j].path)) {
@@ -146,8 +147,10 @@ bool CloudDbServer::Apply(std::vector<DbWriteEntry> entries, std::vector<DbWrite
             }
     int64_t now = NowMs();
     // Resolve against the state before the write, then apply every entry.
-    for (auto& e : entries) DbTree::ResolveServerValues(e.value, _tree.Find(e.path), now);
-    for (auto& e : entries) _tree.Set(e.path, e.value);
+    for (auto& e : entries)
+        DbTree::ResolveServerValues(e.value, _tree.Find(e.path), now);
+    for (auto& e : entries)
+        _tree.Set(e.path, e.value);
     _journalBuffer += LineFor(++_seq, entries);
     if (touched) {
         std::set<Sub> seen;
@@ -229,7 +232,8 @@ bool CloudDbServer::Snapshot(std::string* error) {
     bool sync = _options.durability == Durability::Sync;
     if (!DurableFile::WriteAtomic(_dir + "/tree.json", DbTree::ExportText(_tree.Root()), error, 0644, sync))
         return false;
-    if (!DurableFile::WriteAtomic(_dir + "/state.json", json{{"seq", _seq}}.dump(), error, 0644, sync)) return false;
+    if (!DurableFile::WriteAtomic(_dir + "/state.json", json{{"seq", _seq}}.dump(), error, 0644, sync))
+        return false;
     // Replaying entries already in tree.json would be harmless (they hold absolute values), and
     // state.json says which ones they are.
     if (_journalFd >= 0 && ::ftruncate(_journalFd, 0) != 0) {

@@ -62,7 +62,9 @@ private:
     struct Sub {
         int subscriber;
         std::string path;
-        bool operator<(const Sub& o) const { return std::tie(subscriber, path) < std::tie(o.subscriber, o.path); }
+        bool operator<(const Sub& o) const {
+            return std::tie(subscriber, path) < std::tie(o.subscriber, o.path);
+        }
     };
     PathTrie<Sub> _subs;
     std::map<Sub, int> _subCounts;

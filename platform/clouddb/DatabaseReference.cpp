@@ -22,8 +22,12 @@ std::string Join(const std::string& base, const std::string& rel) {
 }
 } // namespace
 
-DatabaseReference ICloudDatabase::Root() { return DatabaseReference(weak_from_this(), ""); }
-DatabaseReference ICloudDatabase::Reference(const std::string& path) { return Root().Child(path); }
+DatabaseReference ICloudDatabase::Root() {
+    return DatabaseReference(weak_from_this(), "");
+}
+DatabaseReference ICloudDatabase::Reference(const std::string& path) {
+    return Root().Child(path);
+}
 
 DatabaseReference::DatabaseReference(std::weak_ptr<ICloudDatabase> db, std::string path)
     : _db(std::move(db)), _path(Join("", path)) {}

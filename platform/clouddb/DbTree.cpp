@@ -15,7 +15,8 @@ std::optional<int64_t> DbKeyOrder::AsInt32(std::string_view key) {
         ++i;
     }
     std::size_t start = i;
-    while (i < key.size() && key[i] == '0' && key.size() - i > 1) ++i;
+    while (i < key.size() && key[i] == '0' && key.size() - i > 1)
+        ++i;
     std::size_t digits = key.size() - i;
     if (key.size() == start || digits == 0 || digits > 10) return std::nullopt;
     int64_t v = 0;
@@ -25,7 +26,8 @@ std::optional<int64_t> DbKeyOrder::AsInt32(std::string_view key) {
         v = v * 10 + (c - '0');
     }
     if (negative) v = -v;
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
     return v;
 }
 
@@ -57,8 +59,10 @@ namespace {
 std::string NormalizeNumber(const json& in, json& out) {
     double d = in.get<double>();
     if (!std::isfinite(d)) return "Numbers must be finite (NaN and infinities are refused).";
-    if (std::trunc(d) == d && std::fabs(d) < 9.2e18) out = static_cast<int64_t>(d);
-    else out = d;
+    if (std::trunc(d) == d && std::fabs(d) < 9.2e18)
+        out = static_cast<int64_t>(d);
+    else
+        out = d;
     return {};
 }
 
@@ -121,8 +125,10 @@ std::string NormalizeAt(const json& in, std::size_t depth, bool allowSv, json& o
             if (!err.empty()) return err;
         }
     }
-    if (obj.empty()) out = nullptr;
-    else out = std::move(obj);
+    if (obj.empty())
+        out = nullptr;
+    else
+        out = std::move(obj);
     return {};
 }
 
@@ -180,7 +186,8 @@ void AppendText(const DbNode& node, bool convertArrays, std::string& out) {
         std::size_t next = 0;
         for (auto& [k, c] : node.children) {
             std::size_t index = std::stoul(k);
-            for (; next < index; ++next) out += next ? ",null" : "null";
+            for (; next < index; ++next)
+                out += next ? ",null" : "null";
             if (next) out += ',';
             AppendText(c, convertArrays, out);
             next = index + 1;
@@ -215,13 +222,16 @@ void DbTree::ResolveServerValues(json& value, const DbNode* existing, int64_t no
             return;
         }
         const json& n = sv["increment"];
-        const json* old = existing && existing->children.empty() && existing->leaf.is_number() ? &existing->leaf : nullptr;
+        const json* old =
+            existing && existing->children.empty() && existing->leaf.is_number() ? &existing->leaf : nullptr;
         if (!old) {
             value = n;
         } else if (old->is_number_integer() && n.is_number_integer()) {
             int64_t a = old->get<int64_t>(), b = n.get<int64_t>(), r;
-            if (__builtin_add_overflow(a, b, &r)) value = double(a) + double(b);
-            else value = r;
+            if (__builtin_add_overflow(a, b, &r))
+                value = double(a) + double(b);
+            else
+                value = r;
         } else {
             json sum;
             NormalizeNumber(json(old->get<double>() + n.get<double>()), sum);
@@ -284,7 +294,8 @@ bool DbTree::Set(const DbPath& path, const json& value) {
         if (SameAs(*node, value)) return false; // unchanged values leave the tree alone
     } else {
         node->leaf = nullptr; // a leaf parent becomes an object
-        for (; i < segs.size(); ++i) node = &node->children.emplace(segs[i], DbNode{}).first->second;
+        for (; i < segs.size(); ++i)
+            node = &node->children.emplace(segs[i], DbNode{}).first->second;
     }
     BuildNode(value, *node);
     return true;
@@ -293,7 +304,8 @@ bool DbTree::Set(const DbPath& path, const json& value) {
 json DbTree::Export(const DbNode& node) {
     if (node.children.empty()) return node.leaf;
     json obj = json::object();
-    for (auto& [k, c] : node.children) obj[k] = Export(c);
+    for (auto& [k, c] : node.children)
+        obj[k] = Export(c);
     return obj;
 }
 
@@ -308,11 +320,13 @@ json DbTree::Read(const DbNode& node) {
     if (ArrayLike(node, length)) {
         json arr = json::array();
         arr.get_ref<json::array_t&>().resize(length);
-        for (auto& [k, c] : node.children) arr[std::stoul(k)] = Read(c);
+        for (auto& [k, c] : node.children)
+            arr[std::stoul(k)] = Read(c);
         return arr;
     }
     json obj = json::object();
-    for (auto& [k, c] : node.children) obj[k] = Read(c);
+    for (auto& [k, c] : node.children)
+        obj[k] = Read(c);
     return obj;
 }
 

@@ -47,7 +47,8 @@ DataResult Failed(const DbPath& path, std::string error) {
 }
 } // namespace
 
-EmbeddedCloudDatabase::EmbeddedCloudDatabase(std::weak_ptr<EmbeddedHub> hub, int endpoint, std::string deviceDataDir)
+EmbeddedCloudDatabase::EmbeddedCloudDatabase(std::weak_ptr<EmbeddedHub> hub, int endpoint,
+                                             std::string deviceDataDir)
     : _hub(std::move(hub)), _endpoint(endpoint), _deviceDir(std::move(deviceDataDir)) {}
 
 EmbeddedCloudDatabase::~EmbeddedCloudDatabase() {
@@ -117,8 +118,8 @@ void EmbeddedCloudDatabase::GetValue(const std::string& pathText, DataCallback c
     });
 }
 
-void EmbeddedCloudDatabase::OnGetDone(const DbPath& path, bool ok, const std::string& error, const json& value,
-                                      const DataCallback& callback) {
+void EmbeddedCloudDatabase::OnGetDone(const DbPath& path, bool ok, const std::string& error,
+                                      const json& value, const DataCallback& callback) {
     if (!ok) {
         if (callback) engine::MainThread::Post([callback, r = Failed(path, error)] { callback(r); });
         return;
@@ -147,7 +148,8 @@ void EmbeddedCloudDatabase::SetValue(const std::string& pathText, const json& va
     Write(std::move(entries), std::move(callback));
 }
 
-void EmbeddedCloudDatabase::SetRawJson(const std::string& path, const std::string& jsonText, WriteCallback callback) {
+void EmbeddedCloudDatabase::SetRawJson(const std::string& path, const std::string& jsonText,
+                                       WriteCallback callback) {
     json value = json::parse(jsonText, nullptr, false);
     if (value.is_discarded()) {
         PostWrite(callback, {false, "Invalid JSON text."});
@@ -156,7 +158,8 @@ void EmbeddedCloudDatabase::SetRawJson(const std::string& path, const std::strin
     SetValue(path, value, std::move(callback));
 }
 
-void EmbeddedCloudDatabase::UpdateChildren(const std::string& basePath, const std::map<std::string, json>& values,
+void EmbeddedCloudDatabase::UpdateChildren(const std::string& basePath,
+                                           const std::map<std::string, json>& values,
                                            WriteCallback callback) {
     DbPath base;
     std::string error;
@@ -176,7 +179,8 @@ void EmbeddedCloudDatabase::UpdateChildren(const std::string& basePath, const st
             return;
         }
         DbPath full = base;
-        for (auto& k : relPath.Segments()) full = full.Child(k);
+        for (auto& k : relPath.Segments())
+            full = full.Child(k);
         if (full.Depth() > DbPath::kMaxDepth) {
             PostWrite(callback, {false, "Invalid path: 32 or more levels deep."});
             return;
@@ -210,7 +214,8 @@ void EmbeddedCloudDatabase::Write(std::vector<DbWriteEntry> entries, WriteCallba
     }
     Pending p{_nextWrite++, NowMs(), std::move(entries), {}, std::move(callback)};
     std::vector<DbPath> changed;
-    for (auto& e : p.entries) p.wasComplete.push_back(IsKnown(e.path));
+    for (auto& e : p.entries)
+        p.wasComplete.push_back(IsKnown(e.path));
     // Entries never overlap: resolve all against the state before the write, then apply.
     std::vector<json> values;
     for (auto& e : p.entries) {
@@ -247,7 +252,8 @@ void EmbeddedCloudDatabase::SendWrite(const Pending& p) {
             if (auto s = std::static_pointer_cast<EmbeddedCloudDatabase>(self.lock()))
                 s->OnWriteDone(id, ok, err, resolved);
         });
-        for (auto& [subscriber, path] : touched) h->PushValue(subscriber, path);
+        for (auto& [subscriber, path] : touched)
+            h->PushValue(subscriber, path);
     });
 }
 
@@ -257,11 +263,14 @@ void EmbeddedCloudDatabase::OnWriteDone(uint64_t id, bool ok, const std::string&
     if (it == _pending.end()) return;
     Pending p = std::move(*it);
     _pending.erase(it);
-    for (std::size_t i = 0; i < p.entries.size(); ++i) _pendingTrie.Erase(p.entries[i].path, {p.id, i});
+    for (std::size_t i = 0; i < p.entries.size(); ++i)
+        _pendingTrie.Erase(p.entries[i].path, {p.id, i});
     if (ok) {
-        for (auto& e : resolved) _server.Set(e.path, e.value);
+        for (auto& e : resolved)
+            _server.Set(e.path, e.value);
     } else {
-        engine::Log::Warning("Database write at \"" + p.entries.front().path.ToString() + "\" failed: " + error);
+        engine::Log::Warning("Database write at \"" + p.entries.front().path.ToString() +
+                             "\" failed: " + error);
         for (std::size_t i = 0; i < p.entries.size(); ++i)
             if (!p.wasComplete[i]) _complete.Unmark(p.entries[i].path);
     }
@@ -279,13 +288,19 @@ void EmbeddedCloudDatabase::OnWriteDone(uint64_t id, bool ok, const std::string&
     PostWrite(p.callback, {ok, ok ? "" : error});
 }
 
-std::string EmbeddedCloudDatabase::Push(const std::string&) { return _pushIds.Next(NowMs()); }
+std::string EmbeddedCloudDatabase::Push(const std::string&) {
+    return _pushIds.Next(NowMs());
+}
 
 // ---- the local view -----------------------------------------------------------------------------
 
-bool EmbeddedCloudDatabase::IsKnown(const DbPath& path) const { return _complete.IsKnown(path); }
+bool EmbeddedCloudDatabase::IsKnown(const DbPath& path) const {
+    return _complete.IsKnown(path);
+}
 
-void EmbeddedCloudDatabase::MarkComplete(const DbPath& path) { _complete.Mark(path); }
+void EmbeddedCloudDatabase::MarkComplete(const DbPath& path) {
+    _complete.Mark(path);
+}
 
 EmbeddedCloudDatabase::Pending* EmbeddedCloudDatabase::FindPending(uint64_t id) {
     auto it = std::lower_bound(_pending.begin(), _pending.end(), id,
@@ -302,7 +317,8 @@ bool EmbeddedCloudDatabase::OverlapsPending(const DbPath& path) const {
 void EmbeddedCloudDatabase::Recompute(const DbPath& path) {
     _local.Set(path, _server.Export(path));
     std::vector<std::pair<uint64_t, std::size_t>> hits;
-    _pendingTrie.ForEachOverlapping(path, [&](const std::pair<uint64_t, std::size_t>& h) { hits.push_back(h); });
+    _pendingTrie.ForEachOverlapping(path,
+                                    [&](const std::pair<uint64_t, std::size_t>& h) { hits.push_back(h); });
     std::sort(hits.begin(), hits.end());
     for (auto [id, index] : hits) {
         Pending* pending = FindPending(id);
@@ -325,7 +341,8 @@ void EmbeddedCloudDatabase::Recompute(const DbPath& path) {
 void EmbeddedCloudDatabase::Notify(const std::vector<DbPath>& changed) {
     if (_listeners.empty()) return;
     std::set<int> ids;
-    for (auto& p : changed) _listenerTrie.ForEachOverlapping(p, [&](const int& id) { ids.insert(id); });
+    for (auto& p : changed)
+        _listenerTrie.ForEachOverlapping(p, [&](const int& id) { ids.insert(id); });
     std::weak_ptr<ICloudDatabase> self = weak_from_this();
     for (int id : ids) {
         auto it = _listeners.find(id);
@@ -447,7 +464,9 @@ void EmbeddedCloudDatabase::GoOnline() {
     if (auto hub = Hub()) hub->link.SetOnline(_endpoint, true);
 }
 
-static std::string CachePath(const std::string& deviceDir) { return deviceDir + "/clouddb/cache.json"; }
+static std::string CachePath(const std::string& deviceDir) {
+    return deviceDir + "/clouddb/cache.json";
+}
 
 void EmbeddedCloudDatabase::SetPersistenceEnabled(bool enabled) {
     if (enabled == _persistence) return;
@@ -467,10 +486,13 @@ void EmbeddedCloudDatabase::SaveIfDirty() {
     json pending = json::array();
     for (auto& p : _pending) {
         json w = json::array();
-        for (auto& e : p.entries) w.push_back(json::array({e.path.ToString(), e.value}));
+        for (auto& e : p.entries)
+            w.push_back(json::array({e.path.ToString(), e.value}));
         pending.push_back({{"ms", p.localMs}, {"w", std::move(w)}});
     }
-    json doc{{"server", _server.Export(DbPath())}, {"complete", _complete.List()}, {"pending", std::move(pending)}};
+    json doc{{"server", _server.Export(DbPath())},
+             {"complete", _complete.List()},
+             {"pending", std::move(pending)}};
     std::error_code ec;
     std::filesystem::create_directories(_deviceDir + "/clouddb", ec);
     std::string error;
@@ -487,7 +509,8 @@ void EmbeddedCloudDatabase::LoadCache() {
         return;
     }
     json server;
-    if (DbTree::Normalize(doc.value("server", json()), 0, false, server).empty()) _server.Set(DbPath(), server);
+    if (DbTree::Normalize(doc.value("server", json()), 0, false, server).empty())
+        _server.Set(DbPath(), server);
     for (auto& c : doc.value("complete", json::array()))
         if (c.is_string()) {
             DbPath p;
@@ -500,7 +523,8 @@ void EmbeddedCloudDatabase::LoadCache() {
         for (auto& w : item["w"]) {
             DbPath path;
             json v;
-            if (!w.is_array() || w.size() != 2 || !w[0].is_string() || !DbPath::Parse(w[0].get<std::string>(), path) ||
+            if (!w.is_array() || w.size() != 2 || !w[0].is_string() ||
+                !DbPath::Parse(w[0].get<std::string>(), path) ||
                 !DbTree::Normalize(w[1], path.Depth(), true, v).empty())
                 continue;
             _pendingTrie.Insert(path, {p.id, p.entries.size()});
@@ -511,7 +535,8 @@ void EmbeddedCloudDatabase::LoadCache() {
         if (!p.entries.empty()) _pending.push_back(std::move(p));
     }
     Recompute(DbPath());
-    for (auto& p : _pending) SendWrite(p);
+    for (auto& p : _pending)
+        SendWrite(p);
     Notify(changed);
 }
 

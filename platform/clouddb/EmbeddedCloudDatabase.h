@@ -72,14 +72,14 @@ private:
 
 public:
     // Replies and pushes from the server, delivered through the link.
-    void OnWriteDone(uint64_t id, bool ok, const std::string& error, const std::vector<DbWriteEntry>& resolved);
+    void OnWriteDone(uint64_t id, bool ok, const std::string& error,
+                     const std::vector<DbWriteEntry>& resolved);
     void OnGetDone(const DbPath& path, bool ok, const std::string& error, const nlohmann::json& value,
                    const DataCallback& callback);
     void OnServerValue(const DbPath& path, const nlohmann::json& value);
     void OnListenCancelled(const DbPath& path, const std::string& error);
 
 private:
-
     void LoadCache();
 
     std::weak_ptr<EmbeddedHub> _hub;
@@ -88,9 +88,9 @@ private:
     bool _online = true;
     bool _persistence = false;
     bool _dirty = false;
-    DbTree _local;  // what this device sees
-    DbTree _server; // what the server last said, for the parts it knows
-    KnownPaths _complete; // paths whose whole subtree is known
+    DbTree _local;                // what this device sees
+    DbTree _server;               // what the server last said, for the parts it knows
+    KnownPaths _complete;         // paths whose whole subtree is known
     std::deque<Pending> _pending; // in write order (increasing ids)
     PathTrie<std::pair<uint64_t, std::size_t>> _pendingTrie; // (write id, entry) by entry path
     uint64_t _nextWrite = 1;

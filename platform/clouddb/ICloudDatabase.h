@@ -15,12 +15,12 @@ namespace platform {
 // What a read or a value listener receives.
 struct DataResult {
     bool isSuccess = false;
-    std::string error;         // empty on success
-    bool exists = false;       // false when the node is missing (value is null)
-    nlohmann::json value;      // the node, arrays converted as the hosted service does on read
+    std::string error;            // empty on success
+    bool exists = false;          // false when the node is missing (value is null)
+    nlohmann::json value;         // the node, arrays converted as the hosted service does on read
     std::string rawJson = "null"; // the same value as JSON text, children in the service's order
-    std::string path;          // normalized path of the node ("" is the root)
-    std::string key;           // last segment of the path ("" for the root)
+    std::string path;             // normalized path of the node ("" is the root)
+    std::string key;              // last segment of the path ("" for the root)
 };
 
 struct WriteResult {
@@ -45,7 +45,8 @@ public:
     // As SetValue, from JSON text (a parse error is reported through the callback).
     virtual void SetRawJson(const std::string& path, const std::string& jsonText, WriteCallback callback) = 0;
     // Atomic multi-path update of relative paths under basePath: all entries apply or none.
-    virtual void UpdateChildren(const std::string& basePath, const std::map<std::string, nlohmann::json>& values,
+    virtual void UpdateChildren(const std::string& basePath,
+                                const std::map<std::string, nlohmann::json>& values,
                                 WriteCallback callback) = 0;
     // A new child key (client-generated, chronologically increasing push id); no I/O.
     virtual std::string Push(const std::string& path) = 0;
@@ -77,7 +78,7 @@ public:
     DatabaseReference(std::weak_ptr<ICloudDatabase> db, std::string path);
 
     const std::string& Path() const { return _path; }
-    std::string Key() const;        // last segment, "" for the root
+    std::string Key() const; // last segment, "" for the root
     DatabaseReference Child(const std::string& relativePath) const;
     DatabaseReference Parent() const; // the root's parent is the root
     DatabaseReference Push() const;   // child with a new push key
@@ -86,7 +87,8 @@ public:
     void GetValue(DataCallback callback) const;
     void SetValue(const nlohmann::json& value, WriteCallback callback = {}) const;
     void SetRawJson(const std::string& jsonText, WriteCallback callback = {}) const;
-    void UpdateChildren(const std::map<std::string, nlohmann::json>& values, WriteCallback callback = {}) const;
+    void UpdateChildren(const std::map<std::string, nlohmann::json>& values,
+                        WriteCallback callback = {}) const;
     int AddValueListener(DataCallback callback) const; // 0 on a closed database
     void RemoveValueListener(int id) const;
 

@@ -57,7 +57,8 @@ private:
             out.push_back(prefix);
             return;
         }
-        for (auto& [k, c] : n.children) Collect(c, prefix.empty() ? k : prefix + "/" + k, out);
+        for (auto& [k, c] : n.children)
+            Collect(c, prefix.empty() ? k : prefix + "/" + k, out);
     }
     Node _root;
 };

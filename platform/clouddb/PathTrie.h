@@ -10,8 +10,7 @@
 
 namespace platform {
 
-template <class Id>
-class PathTrie {
+template <class Id> class PathTrie {
 public:
     void Insert(const DbPath& path, Id id) { Walk(path, true)->ids.insert(id); }
     void Erase(const DbPath& path, Id id) {
@@ -32,14 +31,17 @@ public:
     // Calls visit(id) for every id at an ancestor of path, at path, or below it.
     void ForEachOverlapping(const DbPath& path, const std::function<void(const Id&)>& visit) const {
         const Node* node = &_root;
-        for (auto& id : node->ids) visit(id);
+        for (auto& id : node->ids)
+            visit(id);
         for (auto& k : path.Segments()) {
             auto it = node->children.find(k);
             if (it == node->children.end()) return;
             node = &it->second;
-            for (auto& id : node->ids) visit(id);
+            for (auto& id : node->ids)
+                visit(id);
         }
-        for (auto& [k, c] : node->children) VisitAll(c, visit);
+        for (auto& [k, c] : node->children)
+            VisitAll(c, visit);
     }
 
 private:
@@ -48,8 +50,10 @@ private:
         std::map<std::string, Node> children;
     };
     static void VisitAll(const Node& node, const std::function<void(const Id&)>& visit) {
-        for (auto& id : node.ids) visit(id);
-        for (auto& [k, c] : node.children) VisitAll(c, visit);
+        for (auto& id : node.ids)
+            visit(id);
+        for (auto& [k, c] : node.children)
+            VisitAll(c, visit);
     }
     Node* Walk(const DbPath& path, bool create) {
         Node* node = &_root;

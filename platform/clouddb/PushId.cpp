@@ -23,14 +23,17 @@ std::string PushId::Next(int64_t nowMs) {
         t /= 64;
     }
     if (!sameMs) {
-        for (auto& r : _lastRandom) r = uint8_t(_random(64));
+        for (auto& r : _lastRandom)
+            r = uint8_t(_random(64));
     } else {
         int i = 11;
-        while (i >= 0 && _lastRandom[i] == 63) _lastRandom[i--] = 0;
+        while (i >= 0 && _lastRandom[i] == 63)
+            _lastRandom[i--] = 0;
         if (i < 0) return Next(nowMs + 1); // the random part ran out: borrow the next millisecond
         _lastRandom[i]++;
     }
-    for (int i = 0; i < 12; ++i) id[8 + i] = kAlphabet[_lastRandom[i]];
+    for (int i = 0; i < 12; ++i)
+        id[8 + i] = kAlphabet[_lastRandom[i]];
     return id;
 }
 

@@ -10,7 +10,8 @@ namespace platform {
 
 class PushId {
 public:
-    static constexpr const char* kAlphabet = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    static constexpr const char* kAlphabet =
+        "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
 
     // random(n) returns a value in [0, n); empty: a seeded std::random_device stream.
     explicit PushId(std::function<uint32_t(uint32_t)> random = {});

@@ -19,11 +19,14 @@ protected:
         o.serverClock = [this] { return clockMs; };
         return o;
     }
-    AuthResult Create(const std::string& email, const std::string& pass, platform::IAuthService* on = nullptr) {
+    AuthResult Create(const std::string& email, const std::string& pass,
+                      platform::IAuthService* on = nullptr) {
         auto* a = on ? on : auth().get();
-        return AuthNow([&](platform::AuthCallback cb) { a->CreateUserWithEmailAndPassword(email, pass, cb); });
+        return AuthNow(
+            [&](platform::AuthCallback cb) { a->CreateUserWithEmailAndPassword(email, pass, cb); });
     }
-    AuthResult SignIn(const std::string& email, const std::string& pass, platform::IAuthService* on = nullptr) {
+    AuthResult SignIn(const std::string& email, const std::string& pass,
+                      platform::IAuthService* on = nullptr) {
         auto* a = on ? on : auth().get();
         return AuthNow([&](platform::AuthCallback cb) { a->SignInWithEmailAndPassword(email, pass, cb); });
     }
@@ -154,8 +157,9 @@ TEST_F(AuthService, ADisabledAccountCannotSignIn) {
 }
 
 TEST_F(AuthService, LinkingAnAnonymousUserKeepsItsIdAndTheRulesApply) {
-    EXPECT_EQ(AuthNow([&](platform::AuthCallback cb) { auth()->LinkWithEmailCredential("a@example.com", "123456", cb); })
-                  .code(),
+    EXPECT_EQ(AuthNow([&](platform::AuthCallback cb) {
+                  auth()->LinkWithEmailCredential("a@example.com", "123456", cb);
+              }).code(),
               AuthError::NoSignedInUser);
     ASSERT_TRUE(Create("taken@example.com", "123456").isSuccess);
     auth()->SignOut();
@@ -207,11 +211,13 @@ TEST_F(AuthService, TheVerificationMailVerifiesAfterReload) {
         AuthError code;
     } bad[] = {
         {link, AuthError::InvalidActionCode}, // used already
-        {"https://auth.mirel.local/__/auth/action?mode=verifyEmail&oobCode=nope", AuthError::InvalidActionCode},
+        {"https://auth.mirel.local/__/auth/action?mode=verifyEmail&oobCode=nope",
+         AuthError::InvalidActionCode},
         {"garbage", AuthError::InvalidActionCode},
     };
     for (auto& c : bad)
-        EXPECT_EQ(AuthNow([&](platform::AuthCallback cb) { auth()->OpenMailLink(c.link, cb); }).code(), c.code)
+        EXPECT_EQ(AuthNow([&](platform::AuthCallback cb) { auth()->OpenMailLink(c.link, cb); }).code(),
+                  c.code)
             << c.link;
     // An expired link.
     ASSERT_TRUE(AuthNow([&](platform::AuthCallback cb) { auth()->SendEmailVerification(cb); }).isSuccess);
@@ -299,12 +305,14 @@ TEST_F(AuthService, NoLinkMeansANetworkErrorAndStagedFailuresAreOneShot) {
 }
 
 TEST(PasswordHashTest, HashesAreSaltedAndVerifyInConstantForm) {
-    std::string a = platform::PasswordHash::Make("segredo", 1000), b = platform::PasswordHash::Make("segredo", 1000);
+    std::string a = platform::PasswordHash::Make("segredo", 1000),
+                b = platform::PasswordHash::Make("segredo", 1000);
     EXPECT_NE(a, b); // salted
     EXPECT_EQ(a.rfind("pbkdf2-sha256$1000$", 0), 0u);
     EXPECT_TRUE(platform::PasswordHash::Verify("segredo", a));
     EXPECT_FALSE(platform::PasswordHash::Verify("Segredo", a));
-    for (std::string bad : {"", "pbkdf2-sha256$", "pbkdf2-sha256$x$a$b", "md5$1$a$b", "pbkdf2-sha256$1000$@@@@$####"})
+    for (std::string bad :
+         {"", "pbkdf2-sha256$", "pbkdf2-sha256$x$a$b", "md5$1$a$b", "pbkdf2-sha256$1000$@@@@$####"})
         EXPECT_FALSE(platform::PasswordHash::Verify("segredo", bad)) << bad;
     // PBKDF2-HMAC-SHA256, RFC 7914 section 11 vector ("passwd", "salt", 1 iteration), first 32 bytes.
     std::string known = "pbkdf2-sha256$1$c2FsdA==$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw=";

@@ -17,7 +17,8 @@ protected:
         }
         std::vector<json> values() const {
             std::vector<json> v;
-            for (auto& c : calls) v.push_back(c.value);
+            for (auto& c : calls)
+                v.push_back(c.value);
             return v;
         }
     };
@@ -34,9 +35,9 @@ TEST_F(CloudDbClient, ListenersFireAtSubscribeAndOnRealChangesOnly) {
     EXPECT_TRUE(rec.calls[0].value.is_null());
 
     SetNow("score", 5);
-    SetNow("score", 5);          // same value: no event
-    SetNow("score", 5.0);        // same number: no event
-    SetNow("other", 1);          // unrelated path: no event
+    SetNow("score", 5);   // same value: no event
+    SetNow("score", 5.0); // same number: no event
+    SetNow("other", 1);   // unrelated path: no event
     SetNow("score", 7);
     Frames(2);
     EXPECT_EQ(rec.values(), (std::vector<json>{nullptr, 5, 7}));
@@ -71,7 +72,8 @@ TEST_F(CloudDbClient, ChangesReachListenersOnTheirPathAncestorsAndDescendantsOnl
 TEST_F(CloudDbClient, LocalEventsComeBeforeTheServerConfirms) {
     cloud().SetLatencyFrames(10);
     std::vector<std::string> order;
-    db()->AddValueListener("n", [&](const platform::DataResult& r) { order.push_back("event " + r.rawJson); });
+    db()->AddValueListener("n",
+                           [&](const platform::DataResult& r) { order.push_back("event " + r.rawJson); });
     RunFor(1);
     bool done = false;
     db()->SetValue("n", 1, [&](const platform::WriteResult& r) {
@@ -111,10 +113,16 @@ TEST_F(CloudDbClient, OfflineReadsComeFromTheCacheAndWritesWaitInOrder) {
     EXPECT_NE(miss.error.find("Network error"), std::string::npos);
 
     std::vector<int> confirmed;
-    db()->SetValue("q", 1, [&](const platform::WriteResult& r) { if (r.isSuccess) confirmed.push_back(1); });
-    db()->SetValue("q", 2, [&](const platform::WriteResult& r) { if (r.isSuccess) confirmed.push_back(2); });
+    db()->SetValue("q", 1, [&](const platform::WriteResult& r) {
+        if (r.isSuccess) confirmed.push_back(1);
+    });
+    db()->SetValue("q", 2, [&](const platform::WriteResult& r) {
+        if (r.isSuccess) confirmed.push_back(2);
+    });
     db()->UpdateChildren("", {{"q", 3}, {"r", platform::ICloudDatabase::Increment(1)}},
-                         [&](const platform::WriteResult& r) { if (r.isSuccess) confirmed.push_back(3); });
+                         [&](const platform::WriteResult& r) {
+                             if (r.isSuccess) confirmed.push_back(3);
+                         });
     RunFor(2);
     EXPECT_TRUE(confirmed.empty());
     EXPECT_EQ(cloud().ServerGet("q"), json());

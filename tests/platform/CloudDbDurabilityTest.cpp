@@ -1,8 +1,8 @@
 // The service's data on disk: restarts, the folder lock, the plain export, torn journals, and a
 // child process killed at random points of a stream of writes.
 #include "platform/DurableFile.h"
-#include <xxhash.h>
 #include "tests/support/CloudTest.h"
+#include <xxhash.h>
 
 #include <csignal>
 #include <fstream>
@@ -24,7 +24,8 @@ TEST_F(CloudDbDurability, ConfirmedWritesSurviveARestartAndTreeJsonIsAPlainExpor
     EXPECT_EQ(GetNow("players/u1/levels").value, json::array({nullptr, 3, 2}));
     // After a clean close tree.json holds everything, as the hosted export does (no arrays).
     json exported = json::parse(mirel::test::ReadAll(serverDir + "/clouddb/tree.json"));
-    EXPECT_EQ(exported, json::parse(R"({"players":{"u1":{"levels":{"1":3,"2":2},"name":"Ana","points":11}}})"));
+    EXPECT_EQ(exported,
+              json::parse(R"({"players":{"u1":{"levels":{"1":3,"2":2},"name":"Ana","points":11}}})"));
 }
 
 TEST_F(CloudDbDurability, ASecondOpenOfTheServerFolderGetsAClearError) {
@@ -64,7 +65,13 @@ TEST_F(CloudDbDurability, ATornOrDamagedJournalLoadsUpToTheLastWholeRecord) {
         bool keepsUnreadable;
     } cases[] = {
         {"torn append", good.substr(0, good.size() / 2 + 3), false},
-        {"flipped byte", [&] { std::string s = good; s[s.size() - 5] ^= 1; return s; }(), true},
+        {"flipped byte",
+         [&] {
+             std::string s = good;
+             s[s.size() - 5] ^= 1;
+             return s;
+         }(),
+         true},
         {"garbage", "not a record\n", true},
     };
     for (auto& c : cases) {
@@ -133,8 +140,10 @@ TEST_F(CloudDbDurability, WritesReportedDoneSurviveAKillAtAnyPoint) {
                     if (r.isSuccess && ::write(fd, &i, sizeof i) != sizeof i) ::_exit(4);
                 };
                 if (i % 3 == 0)
-                    database->UpdateChildren("", {{"stream/" + std::to_string(i), i}, {"meta/last", i}}, report);
-                else database->SetValue("stream/" + std::to_string(i), i, report);
+                    database->UpdateChildren("", {{"stream/" + std::to_string(i), i}, {"meta/last", i}},
+                                             report);
+                else
+                    database->SetValue("stream/" + std::to_string(i), i, report);
                 if (i % 2) engine::Engine::Tick(1.0f / 60);
             }
         }
@@ -151,21 +160,25 @@ TEST_F(CloudDbDurability, WritesReportedDoneSurviveAKillAtAnyPoint) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own, status " << status;
-        while (::read(fds[0], &value, sizeof value) == sizeof value) reported.insert(value);
+        while (::read(fds[0], &value, sizeof value) == sizeof value)
+            reported.insert(value);
         ::close(fds[0]);
 
         auto opened = platform::EmbeddedServices::Open(serverDir, deviceDir, CloudOptions());
         ASSERT_TRUE(opened) << "round " << round << ": " << opened.error;
         json stream = opened.services->ServerGet("stream");
         for (int i : reported) {
-            json v = stream.is_array() ? (i < int(stream.size()) ? stream[i] : json()) : stream.value(std::to_string(i), json());
+            json v = stream.is_array() ? (i < int(stream.size()) ? stream[i] : json())
+                                       : stream.value(std::to_string(i), json());
             ASSERT_EQ(v, i) << "round " << round << ": confirmed write " << i << " is missing";
         }
         // Go on after the highest index written so far (confirmed or not).
         int top = first;
-        if (stream.is_array()) top = std::max(top, int(stream.size()));
+        if (stream.is_array())
+            top = std::max(top, int(stream.size()));
         else if (stream.is_object())
-            for (auto& [k, v] : stream.items()) top = std::max(top, std::stoi(k) + 1);
+            for (auto& [k, v] : stream.items())
+                top = std::max(top, std::stoi(k) + 1);
         next = top + 1;
         opened.services->Close();
     }

@@ -25,7 +25,8 @@ protected:
 TEST_F(CloudDbRules, PathsAndKeysFollowTheServiceRules) {
     std::string longKey(768, 'k'), tooLong(769, 'k');
     std::string deep, tooDeep;
-    for (int i = 0; i < 31; ++i) deep += "/d";
+    for (int i = 0; i < 31; ++i)
+        deep += "/d";
     tooDeep = deep + "/d";
     struct Case {
         std::string path;
@@ -55,8 +56,10 @@ TEST_F(CloudDbRules, PathsAndKeysFollowTheServiceRules) {
         DbPath p;
         std::string error;
         EXPECT_EQ(DbPath::Parse(c.path, p, &error), c.valid) << c.path.substr(0, 40);
-        if (c.valid) EXPECT_EQ(p.ToString(), c.normalized);
-        else EXPECT_FALSE(error.empty());
+        if (c.valid)
+            EXPECT_EQ(p.ToString(), c.normalized);
+        else
+            EXPECT_FALSE(error.empty());
         // The client refuses invalid paths through the callback, never by throwing.
         auto w = SetNow(c.path.empty() ? "x" : c.path, 1);
         EXPECT_EQ(w.isSuccess, c.valid) << c.path.substr(0, 40) << " " << w.error;
@@ -75,15 +78,17 @@ TEST_F(CloudDbRules, InvalidKeysInsideValuesAreRefused) {
         {{{"", 1}}, false},
         {{{".sv", "nonsense"}}, false},
         {{{"x", {{".sv", "timestamp"}, {"y", 1}}}}, false},
-        {{{"s", std::string("\xbd\xb2")}}, false},      // not UTF-8
-        {{{std::string("k\xc0\xaf"), 1}}, false},         // overlong form in a key
+        {{{"s", std::string("\xbd\xb2")}}, false},                 // not UTF-8
+        {{{std::string("k\xc0\xaf"), 1}}, false},                  // overlong form in a key
         {{{"s", std::string(10u * 1024 * 1024 + 1, 'x')}}, false}, // over 10 MB
         {{{"s", "Olá, ação ✓ 😀"}}, true},
     };
-    for (auto& c : cases) EXPECT_EQ(SetNow("v", c.value).isSuccess, c.valid) << c.value.dump();
+    for (auto& c : cases)
+        EXPECT_EQ(SetNow("v", c.value).isSuccess, c.valid) << c.value.dump();
     // Nesting deeper than 31 levels below the root is refused too.
     json deep = 1;
-    for (int i = 0; i < 31; ++i) deep = json{{"n", deep}};
+    for (int i = 0; i < 31; ++i)
+        deep = json{{"n", deep}};
     EXPECT_FALSE(SetNow("v", deep).isSuccess);
     EXPECT_TRUE(SetNow("v", deep["n"]).isSuccess);
 }
@@ -101,9 +106,9 @@ TEST_F(CloudDbRules, SetReplacesNullDeletesAndEmptyNodesVanish) {
         json value;
         json rootAfter;
     } cases[] = {
-        {"p/q/r", nullptr, json()},                       // deleting the only leaf empties the parents
-        {"p", json::object(), json()},                    // empty objects are not stored
-        {"p", json::array(), json()},                     // nor empty arrays
+        {"p/q/r", nullptr, json()},                             // deleting the only leaf empties the parents
+        {"p", json::object(), json()},                          // empty objects are not stored
+        {"p", json::array(), json()},                           // nor empty arrays
         {"p", {{"q", json::object()}, {"r", nullptr}}, json()}, // nothing left after dropping empties
     };
     for (auto& c : cases) {
@@ -142,7 +147,8 @@ TEST_F(CloudDbRules, NumbersAreDoublesAndWholeOnesReadAsIntegers) {
     EXPECT_TRUE(GetNow("n").value.is_number_float());
     ASSERT_TRUE(SetNow("n", 10.0).isSuccess);
     EXPECT_TRUE(GetNow("n").value.is_number_integer());
-    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    for (double bad :
+         {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
         auto w = SetNow("n", bad);
         EXPECT_FALSE(w.isSuccess);
         EXPECT_NE(w.error.find("finite"), std::string::npos) << w.error;
@@ -187,8 +193,15 @@ TEST_F(CloudDbRules, ChildrenReadInTheServiceOrder) {
               R"({"-2":1,"7":1,"007":1,"9":1,"10":1,"-":1,"2147483648":1,"Z":1,"_":1,"a":1,"b":1,"~":1})");
     struct Pair {
         std::string a, b;
-    } ordered[] = {{"1", "2"}, {"2", "10"}, {"-5", "0"}, {"7", "07"}, {"2147483647", "a"}, {"-2147483648", "-1"},
-                   {"2147483648", "3000000000"}, {"A", "a"}, {"a", "é"}};
+    } ordered[] = {{"1", "2"},
+                   {"2", "10"},
+                   {"-5", "0"},
+                   {"7", "07"},
+                   {"2147483647", "a"},
+                   {"-2147483648", "-1"},
+                   {"2147483648", "3000000000"},
+                   {"A", "a"},
+                   {"a", "é"}};
     platform::DbKeyOrder less;
     for (auto& p : ordered) {
         EXPECT_TRUE(less(p.a, p.b)) << p.a << " < " << p.b;
@@ -242,13 +255,13 @@ TEST_F(CloudDbRules, ServerValuesResolveWithTheServiceClock) {
         json by;
         std::string after;
     } cases[] = {
-        {nullptr, 5, "5"},        // missing node: n
-        {"text", 5, "5"},         // not a number: n
-        {{{"x", 1}}, 5, "5"},     // an object: n
-        {10, 5, "15"},            // int + int stays integer
+        {nullptr, 5, "5"},    // missing node: n
+        {"text", 5, "5"},     // not a number: n
+        {{{"x", 1}}, 5, "5"}, // an object: n
+        {10, 5, "15"},        // int + int stays integer
         {10, -15, "-5"},
         {1.5, 2, "3.5"},
-        {2.5, 0.5, "3"},          // whole results read as integers
+        {2.5, 0.5, "3"}, // whole results read as integers
         {int64_t(9223372036854775807), 1, "9.223372036854776e+18"},
     };
     for (auto& c : cases) {
@@ -259,7 +272,8 @@ TEST_F(CloudDbRules, ServerValuesResolveWithTheServiceClock) {
     // Increments inside an update and nested in a value resolve per node.
     ASSERT_TRUE(SetNow("cnt", {{"a", 1}, {"b", 2}}).isSuccess);
     ASSERT_TRUE(UpdateNow("cnt", {{"a", platform::ICloudDatabase::Increment(1)}}).isSuccess);
-    ASSERT_TRUE(SetNow("cnt", {{"a", platform::ICloudDatabase::Increment(1)}, {"b", platform::ICloudDatabase::Increment(1)}})
+    ASSERT_TRUE(SetNow("cnt", {{"a", platform::ICloudDatabase::Increment(1)},
+                               {"b", platform::ICloudDatabase::Increment(1)}})
                     .isSuccess);
     EXPECT_EQ(cloud().ServerGet("cnt"), json({{"a", 3}, {"b", 3}}));
 }
@@ -279,14 +293,16 @@ TEST_F(CloudDbRules, PushKeysAreOrderedTimeKeys) {
     EXPECT_EQ(c.substr(8), std::string(12, alphabet[5]));
     EXPECT_EQ(d.substr(8), std::string(11, alphabet[5]) + alphabet[6]);
     int64_t t = 0;
-    for (int i = 0; i < 8; ++i) t = t * 64 + int64_t(alphabet.find(c[i]));
+    for (int i = 0; i < 8; ++i)
+        t = t * 64 + int64_t(alphabet.find(c[i]));
     EXPECT_EQ(t, 1767268800000);
 
     std::string last;
     for (int i = 0; i < 500; ++i) {
         std::string key = db()->Push("list");
         ASSERT_EQ(key.size(), 20u);
-        for (char ch : key) ASSERT_NE(alphabet.find(ch), std::string::npos);
+        for (char ch : key)
+            ASSERT_NE(alphabet.find(ch), std::string::npos);
         ASSERT_GT(key, last);
         ASSERT_TRUE(DbPath::IsValidKey(key));
         last = key;

@@ -43,7 +43,8 @@ void CloudTest::Restart() {
 platform::DataResult CloudTest::GetNow(const std::string& path, platform::ICloudDatabase* on) {
     auto got = std::make_shared<std::optional<platform::DataResult>>();
     (on ? on : db().get())->GetValue(path, [got](const platform::DataResult& r) { *got = r; });
-    EXPECT_TRUE(engine::Engine::RunUntil([&] { return got->has_value(); }, timeout)) << "no answer for " << path;
+    EXPECT_TRUE(engine::Engine::RunUntil([&] { return got->has_value(); }, timeout))
+        << "no answer for " << path;
     return got->value_or(platform::DataResult{});
 }
 
@@ -51,15 +52,18 @@ platform::WriteResult CloudTest::SetNow(const std::string& path, const nlohmann:
                                         platform::ICloudDatabase* on) {
     auto got = std::make_shared<std::optional<platform::WriteResult>>();
     (on ? on : db().get())->SetValue(path, value, [got](const platform::WriteResult& r) { *got = r; });
-    EXPECT_TRUE(engine::Engine::RunUntil([&] { return got->has_value(); }, timeout)) << "no answer for " << path;
+    EXPECT_TRUE(engine::Engine::RunUntil([&] { return got->has_value(); }, timeout))
+        << "no answer for " << path;
     return got->value_or(platform::WriteResult{});
 }
 
-platform::WriteResult CloudTest::UpdateNow(const std::string& base, const std::map<std::string, nlohmann::json>& values,
+platform::WriteResult CloudTest::UpdateNow(const std::string& base,
+                                           const std::map<std::string, nlohmann::json>& values,
                                            platform::ICloudDatabase* on) {
     auto got = std::make_shared<std::optional<platform::WriteResult>>();
     (on ? on : db().get())->UpdateChildren(base, values, [got](const platform::WriteResult& r) { *got = r; });
-    EXPECT_TRUE(engine::Engine::RunUntil([&] { return got->has_value(); }, timeout)) << "no answer for " << base;
+    EXPECT_TRUE(engine::Engine::RunUntil([&] { return got->has_value(); }, timeout))
+        << "no answer for " << base;
     return got->value_or(platform::WriteResult{});
 }
 

@@ -33,7 +33,8 @@ protected:
     platform::DataResult GetNow(const std::string& path, platform::ICloudDatabase* on = nullptr);
     platform::WriteResult SetNow(const std::string& path, const nlohmann::json& value,
                                  platform::ICloudDatabase* on = nullptr);
-    platform::WriteResult UpdateNow(const std::string& base, const std::map<std::string, nlohmann::json>& values,
+    platform::WriteResult UpdateNow(const std::string& base,
+                                    const std::map<std::string, nlohmann::json>& values,
                                     platform::ICloudDatabase* on = nullptr);
     platform::AuthResult AuthNow(const std::function<void(platform::AuthCallback)>& start);
 
