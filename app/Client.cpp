@@ -126,6 +126,12 @@ bool Client::Start() {
     _services = opened.services;
     _services->Install();
 
+    // Preferences reach the disk within a second of changing, not only at quit.
+    engine::Engine::AddFrameHook([last = 0.0]() mutable {
+        if (engine::Time::unscaledTime - last < 1.0) return;
+        last = engine::Time::unscaledTime;
+        engine::PlayerPrefs::Save();
+    });
     Kovalto::Content::Install();
     engine::SceneManager::AddActiveSceneChanged([](engine::Scene*, engine::Scene* next) {
         engine::Log::Info("Scene " + std::to_string(next->buildIndex()) + " (" + next->name() + ") is active");
