@@ -14,6 +14,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScreenDump.h"
 #include "platform/EmbeddedServices.h"
+#include "src/backend/NetworkSettings.h"
 #include "src/database/Client_Model.h"
 #include "src/database/User.h"
 #include "game/LevelManager.h"
@@ -126,6 +127,12 @@ bool Client::Start() {
     _services = opened.services;
     _services->Install();
 
+    if (_options.now) {
+        // A session with a fixed clock stays on it: the network clock would replace it.
+        auto settings = Kovalto::Networking::NetworkSettings::Instance();
+        settings.timeServerHost.clear();
+        Kovalto::Networking::NetworkSettings::SetInstance(settings);
+    }
     // Preferences reach the disk within a second of changing, not only at quit.
     engine::Engine::AddFrameHook([last = 0.0]() mutable {
         if (engine::Time::unscaledTime - last < 1.0) return;

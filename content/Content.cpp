@@ -4,6 +4,7 @@
 #include "content/scenes/StartScene.h"
 #include "content/scenes/MapScene.h"
 #include "content/scenes/LoadScene.h"
+#include "content/templates/ConnectionWindow.h"
 #include "content/templates/StatementWindow.h"
 #include "content/templates/Templates.h"
 #include "src/ui/WindowTemplates.h"
@@ -20,6 +21,7 @@ void Install() {
     });
     RegisterTemplates();
     UI::WindowTemplates::Register("ExtractPointsWindow", BuildStatementWindow);
+    UI::WindowTemplates::Register("ConnectionFailedModal", BuildConnectionWindow);
 }
 
 } // namespace Kovalto::Content

@@ -5,6 +5,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/MapSwitcher.h"
+#include "src/backend/CheckConnectionInternet.h"
+#include "src/backend/ConnectionModalManager.h"
 #include "src/accounts/AuthByPlay.h"
 #include "src/localization/StringID.h"
 #include "src/localization/StringIds.h"
@@ -42,6 +44,11 @@ engine::Text* AddStat(const std::string& name, GameObject* parent, int captionId
 } // namespace
 
 void BuildMainScene() {
+    // Reachability is watched for the whole run; losing it here pauses the game behind the
+    // reconnection notice and comes back to this scene.
+    GameObject::Create("CheckConnectionInternet")->AddComponent<Networking::CheckConnectionInternet>();
+    GameObject::Create("ConnectionModalManager")->AddComponent<Networking::ConnectionModalManager>()->realodSceneIndex = 1;
+
     auto* canvas = GameObject::Create("Home");
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 0;
     AddText("Title", canvas, "Mirel");

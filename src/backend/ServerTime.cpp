@@ -59,6 +59,12 @@ engine::DateTime ServerTime::GetDateTimeNow() {
     // A failed sync is not retried at once: every caller would otherwise block again.
     if (s.lastFailure && now - *s.lastFailure < settings.timeServerRetryAfter) return engine::DateTime::Now();
 
+    if (settings.timeServerHost.empty()) {
+        // No time server configured (a session on a fixed clock): the device clock is the clock.
+        if (!s.lastFailure) engine::Log::Info("No time server is set: using the device clock");
+        s.lastFailure = now;
+        return engine::DateTime::Now();
+    }
     double timeout = std::clamp(settings.timeServerTimeout, 0.1, 5.0);
     auto reply = engine::TcpClient::ReadAll(settings.timeServerHost, settings.timeServerPort, timeout);
     std::optional<engine::DateTime> parsed;
