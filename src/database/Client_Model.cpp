@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "src/database/DB_Controller.h"
 #include "src/database/DatabaseStatics.h"
+#include "src/ui/WindowManager.h"
 
 namespace Kovalto::DataBase {
 
@@ -93,6 +94,7 @@ void Client_Model::ListenValueChangeDeviceUnitqueIdentifier(const nlohmann::json
     auto self = shared_from_this(); // Logout releases the current records
     if (auto schema = DB_Controller::dbSchema) schema->Logout();
     if (engine::SceneManager::sceneCountInBuildSettings() > 0) engine::SceneManager::LoadScene(0);
+    Manager::WindowManager::CloseActiveWindows();
     Client_Model::OnSignedOutByOtherDevice().Invoke();
 }
 

@@ -60,8 +60,8 @@ public:
     engine::Routine ObserverOperation() override;
     // The single-device rule: any value but this device's identifier signs out.
     void ListenValueChangeDeviceUnitqueIdentifier(const nlohmann::json& value);
-    // Raised after the single-device rule signed this device out and loaded the first scene, so
-    // the window layer can close every open window.
+    // Raised after the single-device rule signed this device out, loaded the first scene and
+    // closed every open window.
     static engine::Event<>& OnSignedOutByOtherDevice();
 
 private:

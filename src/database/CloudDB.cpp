@@ -245,10 +245,11 @@ engine::Routine CloudDB::GetUserRoutine(std::shared_ptr<CloudDB> self, std::stri
     auto ledger = std::make_shared<LedgerResult>();
     engine::Routine readLedger = GetExtractPointsRoutine(self, id, [ledger](const LedgerResult& r) { *ledger = r; });
     co_await std::move(readLedger);
-    if (!ledger->isSuccess || !ledger->result) {
+    if (!ledger->result) {
         report(UserResult(nullptr, ledger->exception ? ledger->exception : Error("Error!"), false));
         co_return;
     }
+    if (!ledger->isSuccess) engine::Log::Error(ledger->Message()); // read, but the report was not rebuilt
     player->SetExtractPoints(*ledger->result);
 
     auto user = std::make_shared<User>(client, player);
@@ -571,7 +572,8 @@ engine::Routine CloudDB::GetExtractPointsRoutine(std::shared_ptr<CloudDB> self, 
     WriteTask rebuild = CloudUtilities::SetMultiplesValues(reference().Child("report_daily_points"), values);
     co_await rebuild.task;
     if (!rebuild.value->isSuccess) {
-        report(LedgerResult(nullptr, MyTaskExtensions::ToServerResult(rebuild).exception, false));
+        // Failed, but with the ledger that was read: a user read still gets its points.
+        report(LedgerResult(ledger, MyTaskExtensions::ToServerResult(rebuild).exception, false));
         co_return;
     }
     report(LedgerResult(ledger, true));
