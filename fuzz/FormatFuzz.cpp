@@ -38,11 +38,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string mapped;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     if (grammarMode) {
-        // Spell the bytes in the grammar's own characters so most inputs reach the item and format code.
-        static constexpr char alphabet[] = "{}{}0123,:-FNCPXDEGR#0.%;'\\ dMyHhmsftKz/e+ 9";
-        mapped.reserve(size);
-        for (size_t k = 0; k < size; ++k)
-            mapped += alphabet[data[k] % (sizeof alphabet - 1)];
+        // Build items from the bytes ("{index[,align][:format]}" between literal runs), with format text
+        // spelled in the characters formats use, so most inputs reach the item and format code.
+        static constexpr char formatChars[] = "0#.,%;'\\E+-FNCPXDGR2dMyHhmsftKz/:e 9";
+        static constexpr const char* formats[] = {"F2",
+                                                  "C",
+                                                  "C0",
+                                                  "0:00",
+                                                  "0%",
+                                                  "N",
+                                                  "P1",
+                                                  "X",
+                                                  "D3",
+                                                  "G",
+                                                  "R",
+                                                  "E2",
+                                                  "#,##0.00",
+                                                  "0.0;(0.0);zero",
+                                                  "yyyy-MM-dd",
+                                                  "dd/MM/yyyy HH:mm:ss",
+                                                  "hh\\:mm\\:ss",
+                                                  "o",
+                                                  "%d",
+                                                  ""};
+        size_t k = 0;
+        while (k < size && mapped.size() < 4096) {
+            const uint8_t op = data[k++];
+            if (op % 4 == 0) {
+                mapped += static_cast<char>('a' + op % 26);
+                if (op & 0x80) mapped += (op & 0x40) ? "{{" : "}}";
+                continue;
+            }
+            mapped += '{';
+            mapped += static_cast<char>('0' + (op == 0xFF ? 6 : op % 6)); // 6 is one past the arguments
+            if (op & 0x10) {
+                mapped += ',';
+                if (op & 0x20) mapped += '-';
+                mapped += std::to_string(k < size ? data[k++] % 40 : 3);
+            }
+            if (op & 0x40) {
+                mapped += ':';
+                if (k < size && (data[k] & 1)) {
+                    mapped += formats[(data[k++] >> 1) % (sizeof formats / sizeof formats[0])];
+                } else {
+                    const size_t n = k < size ? data[k++] % 8 : 0;
+                    for (size_t j = 0; j < n && k < size; ++j)
+                        mapped += formatChars[data[k++] % (sizeof formatChars - 1)];
+                }
+            }
+            if ((op & 0x1F) != 0x0B) mapped += '}'; // now and then an item left open
+        }
         text = mapped;
     }
 
