@@ -36,7 +36,8 @@ struct BenchServices {
         std::filesystem::remove_all(dir);
         platform::EmbeddedOptions options;
         options.durability = platform::Durability::Flush;
-        auto opened = platform::EmbeddedServices::Open((dir / "server").string(), (dir / "device").string(), options);
+        auto opened =
+            platform::EmbeddedServices::Open((dir / "server").string(), (dir / "device").string(), options);
         services = opened.services;
         if (services) services->Install();
         ReportClock::SetNowUtc([] { return int64_t(1767317400000); });
@@ -76,7 +77,8 @@ void BM_SetPointsDB_Refuse(benchmark::State& state) {
     Player player;
     player.SetId("bench-user");
     player.SetExtractPoints(LedgerOf(entries));
-    for (auto _ : state) player.SetPointsDB(1, "level_0", "");
+    for (auto _ : state)
+        player.SetPointsDB(1, "level_0", "");
 }
 BENCHMARK(BM_SetPointsDB_Refuse)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

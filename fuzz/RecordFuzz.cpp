@@ -16,30 +16,47 @@ namespace {
 // Random bytes rarely form JSON: also build a record-shaped object from them, so the readers see
 // their own members with values of every kind.
 nlohmann::json Shaped(const uint8_t* data, size_t size) {
-    static const char* keys[] = {"fullname",  "device_id",     "id_photo_avatar", "is_active_user", "mirel_points",
-                                 "last_level", "level_stars",  "invited_code",    "created_at",     "data_extract",
-                                 "point_received", "date",     "desc",            "star",           "rate_us"};
+    static const char* keys[] = {"fullname",     "device_id",    "id_photo_avatar", "is_active_user",
+                                 "mirel_points", "last_level",   "level_stars",     "invited_code",
+                                 "created_at",   "data_extract", "point_received",  "date",
+                                 "desc",         "star",         "rate_us"};
     nlohmann::json out = nlohmann::json::object();
     nlohmann::json* cur = &out;
     for (size_t i = 0; i + 1 < size; i += 2) {
         std::string key = keys[data[i] % std::size(keys)];
         if (data[i] & 0x80) key = "k" + std::to_string(data[i] & 7);
         switch (data[i + 1] % 8) {
-        case 0: (*cur)[key] = static_cast<int>(data[i + 1]) - 128; break;
-        case 1: (*cur)[key] = std::string(reinterpret_cast<const char*>(data + i), std::min<size_t>(3, size - i)); break;
-        case 2: (*cur)[key] = (data[i + 1] & 16) != 0; break;
-        case 3: (*cur)[key] = nullptr; break;
-        case 4: (*cur)[key] = 1.5 * data[i + 1]; break;
-        case 5: (*cur)[key] = nlohmann::json::array({data[i + 1], nullptr}); break;
-        case 6: (*cur)[key] = nlohmann::json::object(); cur = &(*cur)[key]; break;
-        default: (*cur)[key] = int64_t(data[i + 1]) << 40; break;
+        case 0:
+            (*cur)[key] = static_cast<int>(data[i + 1]) - 128;
+            break;
+        case 1:
+            (*cur)[key] = std::string(reinterpret_cast<const char*>(data + i), std::min<size_t>(3, size - i));
+            break;
+        case 2:
+            (*cur)[key] = (data[i + 1] & 16) != 0;
+            break;
+        case 3:
+            (*cur)[key] = nullptr;
+            break;
+        case 4:
+            (*cur)[key] = 1.5 * data[i + 1];
+            break;
+        case 5:
+            (*cur)[key] = nlohmann::json::array({data[i + 1], nullptr});
+            break;
+        case 6:
+            (*cur)[key] = nlohmann::json::object();
+            cur = &(*cur)[key];
+            break;
+        default:
+            (*cur)[key] = int64_t(data[i + 1]) << 40;
+            break;
         }
     }
     return out;
 }
 
-template <class T>
-void TryRead(const nlohmann::json& j) {
+template <class T> void TryRead(const nlohmann::json& j) {
     try {
         T record = j.get<T>();
         nlohmann::json again = record; // what was read can be written

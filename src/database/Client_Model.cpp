@@ -19,19 +19,58 @@ void Client_Model::SetClient_Model(std::shared_ptr<Client_Model> client) {
     current = std::move(client);
 }
 
-Client_Model& Client_Model::SetId(std::string value) { id = std::move(value); return *this; }
-Client_Model& Client_Model::SetDeviceID(std::string value) { device_id = std::move(value); return *this; }
-Client_Model& Client_Model::SetFullname(std::optional<std::string> value) { fullname = std::move(value); return *this; }
-Client_Model& Client_Model::SetCep(std::optional<std::string> value) { cep = std::move(value); return *this; }
-Client_Model& Client_Model::SetCity(std::optional<std::string> value) { city = std::move(value); return *this; }
-Client_Model& Client_Model::SetBirthdate(std::optional<std::string> value) { birthdate = std::move(value); return *this; }
-Client_Model& Client_Model::SetGender(std::optional<std::string> value) { gender = std::move(value); return *this; }
-Client_Model& Client_Model::SetIpAddress(std::optional<std::string> value) { ip_address = std::move(value); return *this; }
-Client_Model& Client_Model::SetCountry(std::optional<std::string> value) { country = std::move(value); return *this; }
-Client_Model& Client_Model::SetCustomerEmail(std::optional<std::string> value) { customer_email = std::move(value); return *this; }
-Client_Model& Client_Model::SetCreatedAt(nlohmann::json value) { created_at = std::move(value); return *this; }
-Client_Model& Client_Model::SetUpdatedAt(nlohmann::json value) { updated_at = std::move(value); return *this; }
-Client_Model& Client_Model::SetIsActiveUser(bool value) { is_active_user = value; return *this; }
+Client_Model& Client_Model::SetId(std::string value) {
+    id = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetDeviceID(std::string value) {
+    device_id = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetFullname(std::optional<std::string> value) {
+    fullname = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetCep(std::optional<std::string> value) {
+    cep = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetCity(std::optional<std::string> value) {
+    city = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetBirthdate(std::optional<std::string> value) {
+    birthdate = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetGender(std::optional<std::string> value) {
+    gender = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetIpAddress(std::optional<std::string> value) {
+    ip_address = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetCountry(std::optional<std::string> value) {
+    country = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetCustomerEmail(std::optional<std::string> value) {
+    customer_email = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetCreatedAt(nlohmann::json value) {
+    created_at = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetUpdatedAt(nlohmann::json value) {
+    updated_at = std::move(value);
+    return *this;
+}
+Client_Model& Client_Model::SetIsActiveUser(bool value) {
+    is_active_user = value;
+    return *this;
+}
 
 void Client_Model::WriteField(const std::string& key, nlohmann::json value, ResultCallback callback) {
     auto schema = DB_Controller::dbSchema;
@@ -63,7 +102,8 @@ void Client_Model::SetActiveUserDB(bool flag, ResultCallback callback) {
 
 static ChangeValueEvent DeviceHandler(Client_Model* self) {
     std::weak_ptr<Client_Model> weak = self->weak_from_this();
-    return ChangeValueEvent{self, "ListenValueChangeDeviceUnitqueIdentifier", [weak](const nlohmann::json& value) {
+    return ChangeValueEvent{self, "ListenValueChangeDeviceUnitqueIdentifier",
+                            [weak](const nlohmann::json& value) {
                                 if (auto c = weak.lock()) c->ListenValueChangeDeviceUnitqueIdentifier(value);
                             }};
 }

@@ -29,12 +29,15 @@ using AuthTask = PendingResult<platform::AuthResult>;
 
 constexpr int64_t kDayMs = 86'400'000;
 
-std::shared_ptr<DataBaseException> Error(const std::string& message) { return ServerResultBase::Error(message); }
+std::shared_ptr<DataBaseException> Error(const std::string& message) {
+    return ServerResultBase::Error(message);
+}
 
-std::string DeviceId() { return engine::Application::deviceUniqueIdentifier; }
+std::string DeviceId() {
+    return engine::Application::deviceUniqueIdentifier;
+}
 
-template <class T>
-std::shared_ptr<T> Parse(const nlohmann::json& value, std::string& error) {
+template <class T> std::shared_ptr<T> Parse(const nlohmann::json& value, std::string& error) {
     try {
         auto record = std::make_shared<T>();
         from_json(value, *record);
@@ -89,7 +92,9 @@ std::string CloudDB::TypeConverter(const std::string& type_gain) {
     return type_gain.substr(0, end);
 }
 
-std::string CloudDB::ReportDayKey(int64_t daysSinceEpoch) { return std::to_string(daysSinceEpoch * kDayMs); }
+std::string CloudDB::ReportDayKey(int64_t daysSinceEpoch) {
+    return std::to_string(daysSinceEpoch * kDayMs);
+}
 
 int64_t CloudDB::LocalDayOf(int64_t utcMilliseconds) {
     // Dates come from the database: keep them within the calendar's years 1 to 9999.
@@ -99,7 +104,9 @@ int64_t CloudDB::LocalDayOf(int64_t utcMilliseconds) {
     return date::floor<date::days>(local).time_since_epoch().count();
 }
 
-int64_t CloudDB::Today() { return ReportClock::TodayLocal(); }
+int64_t CloudDB::Today() {
+    return ReportClock::TodayLocal();
+}
 
 void CloudDB::Start(engine::Routine routine) {
     Core::Async::AsyncStaticCoroutine::StartAsyncCoroutine(std::move(routine));
@@ -150,7 +157,8 @@ engine::Routine CloudDB::ConnectionRoutine(std::shared_ptr<CloudDB> self) {
 
     auto read = std::make_shared<UserResult>();
     // Built before the co_await: GCC 12 may destroy temporaries of a co_await operand twice.
-    engine::Routine readUser = GetUserRoutine(self, authUser->userId, [read](const UserResult& r) { *read = r; });
+    engine::Routine readUser =
+        GetUserRoutine(self, authUser->userId, [read](const UserResult& r) { *read = r; });
     co_await std::move(readUser);
     if (!read->isSuccess) {
         engine::Log::Error(read->Message());
@@ -172,13 +180,16 @@ engine::Routine CloudDB::ConnectionRoutine(std::shared_ptr<CloudDB> self) {
 
 // --- reading and creating a user ---------------------------------------------------------------
 
-void CloudDB::GetUser(const std::string& id, UserCallback callback) { Start(GetUserTask(id, std::move(callback))); }
+void CloudDB::GetUser(const std::string& id, UserCallback callback) {
+    Start(GetUserTask(id, std::move(callback)));
+}
 
 engine::Routine CloudDB::GetUserTask(std::string id, UserCallback callback) {
     return GetUserRoutine(shared_from_this(), std::move(id), std::move(callback));
 }
 
-engine::Routine CloudDB::GetUserRoutine(std::shared_ptr<CloudDB> self, std::string id, UserCallback callback) {
+engine::Routine CloudDB::GetUserRoutine(std::shared_ptr<CloudDB> self, std::string id,
+                                        UserCallback callback) {
     auto report = [&callback](UserResult r) {
         if (callback) callback(r);
     };
@@ -194,13 +205,15 @@ engine::Routine CloudDB::GetUserRoutine(std::shared_ptr<CloudDB> self, std::stri
         co_return;
     }
     if (!read.value->exists) {
-        report(UserResult(nullptr, std::make_shared<RecordNotFoundException>("Usuario nao encontrado!"), false));
+        report(
+            UserResult(nullptr, std::make_shared<RecordNotFoundException>("Usuario nao encontrado!"), false));
         co_return;
     }
     std::string error;
     auto client = Parse<Client_Model>(read.value->value, error);
     if (!client) {
-        engine::Log::Warning("The client record does not parse (" + error + "): claiming it for this device.");
+        engine::Log::Warning("The client record does not parse (" + error +
+                             "): claiming it for this device.");
         WriteTask repair = CloudUtilities::SetValue(clientRef.Child("device_id"), DeviceId());
         co_await repair.task;
         if (!repair.value->isSuccess) {
@@ -210,7 +223,8 @@ engine::Routine CloudDB::GetUserRoutine(std::shared_ptr<CloudDB> self, std::stri
         ReadTask again = CloudUtilities::GetValue(clientRef);
         co_await again.task;
         if (!again.value->isSuccess || !again.value->exists) {
-            report(UserResult(nullptr, Error(again.value->isSuccess ? "Usuario nao encontrado!" : again.value->error),
+            report(UserResult(nullptr,
+                              Error(again.value->isSuccess ? "Usuario nao encontrado!" : again.value->error),
                               false));
             co_return;
         }
@@ -229,7 +243,8 @@ engine::Routine CloudDB::GetUserRoutine(std::shared_ptr<CloudDB> self, std::stri
         co_return;
     }
     if (!playerRead.value->exists) {
-        report(UserResult(nullptr, std::make_shared<RecordNotFoundException>("Jogador nao encontrado!"), false));
+        report(
+            UserResult(nullptr, std::make_shared<RecordNotFoundException>("Jogador nao encontrado!"), false));
         co_return;
     }
     auto player = Parse<Player>(playerRead.value->value, error);
@@ -243,7 +258,8 @@ engine::Routine CloudDB::GetUserRoutine(std::shared_ptr<CloudDB> self, std::stri
     // Without its ledger the player cannot be used: the next award would recompute the total from
     // an empty ledger and write it over the real one.
     auto ledger = std::make_shared<LedgerResult>();
-    engine::Routine readLedger = GetExtractPointsRoutine(self, id, [ledger](const LedgerResult& r) { *ledger = r; });
+    engine::Routine readLedger =
+        GetExtractPointsRoutine(self, id, [ledger](const LedgerResult& r) { *ledger = r; });
     co_await std::move(readLedger);
     if (!ledger->result) {
         report(UserResult(nullptr, ledger->exception ? ledger->exception : Error("Error!"), false));
@@ -266,11 +282,13 @@ engine::Routine CloudDB::CreateUserTask(std::shared_ptr<Client_Model> client, st
     return CreateUserRoutine(shared_from_this(), std::move(client), std::move(player), std::move(callback));
 }
 
-engine::Routine CloudDB::CreateUserRoutine(std::shared_ptr<CloudDB> self, std::shared_ptr<Client_Model> client,
+engine::Routine CloudDB::CreateUserRoutine(std::shared_ptr<CloudDB> self,
+                                           std::shared_ptr<Client_Model> client,
                                            std::shared_ptr<Player> player, ResultCallback callback) {
     (void)self;
     auto fail = [&callback]() {
-        if (callback) callback(ServerResultBase(ServerResultBase::Error("Ocorreu um erro inesperado!"), false));
+        if (callback)
+            callback(ServerResultBase(ServerResultBase::Error("Ocorreu um erro inesperado!"), false));
     };
     if (!client || !player || !IsValidDatabaseKey(client->id) || !IsValidDatabaseKey(player->id)) {
         fail();
@@ -299,7 +317,9 @@ engine::Routine CloudDB::CreateUserRoutine(std::shared_ptr<CloudDB> self, std::s
 
 // --- signing in and out ------------------------------------------------------------------------
 
-void CloudDB::LoginAnonymous(UserCallback callback) { Start(LoginAnonymousTask(std::move(callback))); }
+void CloudDB::LoginAnonymous(UserCallback callback) {
+    Start(LoginAnonymousTask(std::move(callback)));
+}
 
 engine::Routine CloudDB::LoginAnonymousTask(UserCallback callback) {
     return LoginAnonymousRoutine(shared_from_this(), std::move(callback));
@@ -318,7 +338,8 @@ engine::Routine CloudDB::LoginAnonymousRoutine(std::shared_ptr<CloudDB> self, Us
     self->auth->SignInAnonymously(signIn.Completer());
     co_await signIn.task;
     if (!signIn.value->isSuccess || !signIn.value->user) {
-        report(UserResult(nullptr, Error(signIn.value->error.empty() ? "Error!" : signIn.value->error), false));
+        report(
+            UserResult(nullptr, Error(signIn.value->error.empty() ? "Error!" : signIn.value->error), false));
         co_return;
     }
     platform::AuthUser authUser = *signIn.value->user;
@@ -327,7 +348,8 @@ engine::Routine CloudDB::LoginAnonymousRoutine(std::shared_ptr<CloudDB> self, Us
     // A sign-in over a signed-in account reads a new client object: the old one's watch goes.
     std::shared_ptr<Client_Model> previous = Client_Model::current;
     auto read = std::make_shared<UserResult>();
-    engine::Routine readUser = GetUserRoutine(self, authUser.userId, [read](const UserResult& r) { *read = r; });
+    engine::Routine readUser =
+        GetUserRoutine(self, authUser.userId, [read](const UserResult& r) { *read = r; });
     co_await std::move(readUser);
     if (read->isSuccess) {
         auto user = read->result;
@@ -339,7 +361,7 @@ engine::Routine CloudDB::LoginAnonymousRoutine(std::shared_ptr<CloudDB> self, Us
         User::SetUser(user);
         KovaltoEvents::OnLoginTrigger(user);
         engine::Routine observers = self->_onLogin.Invoke();
-    co_await std::move(observers);
+        co_await std::move(observers);
         report(UserResult(user, true));
     } else if (read->IsRecordMissing()) {
         auto client = std::make_shared<Client_Model>();
@@ -357,7 +379,7 @@ engine::Routine CloudDB::LoginAnonymousRoutine(std::shared_ptr<CloudDB> self, Us
             User::SetUser(user);
             KovaltoEvents::OnLoginTrigger(user);
             engine::Routine observers = self->_onLogin.Invoke();
-    co_await std::move(observers);
+            co_await std::move(observers);
             report(UserResult(user, true));
         } else {
             report(UserResult(nullptr, created->exception, false));
@@ -457,7 +479,9 @@ void CloudDB::ListenCientInfo(const std::string& id, const std::string& key, con
         return;
     }
     auto& watch = dictionaryListenEvents[handler];
-    if (!watch) watch = std::make_shared<DataBaseValueChange>(reference().Child("clients/" + id + "/" + key), handler);
+    if (!watch)
+        watch =
+            std::make_shared<DataBaseValueChange>(reference().Child("clients/" + id + "/" + key), handler);
     // Offline and back, so the new watch starts from the server's value, not a cached one.
     auto db = platform::Services::Database();
     if (db) db->GoOffline();
@@ -485,12 +509,12 @@ engine::Routine CloudDB::UpdateExtractPointsRoutine(std::shared_ptr<CloudDB> sel
     // The entry and the report addition never depend on that read: offline they wait in the
     // client's queue and reach the database when the connection returns. The addition is the
     // database's own increment, so awards that overlap never lose points.
-    WriteTask entryWrite =
-        CloudUtilities::SetObject(reference().Child("extract_points/" + id + "/data_extract/" + type_gain), extractData);
+    WriteTask entryWrite = CloudUtilities::SetObject(
+        reference().Child("extract_points/" + id + "/data_extract/" + type_gain), extractData);
     std::optional<WriteTask> reportWrite;
     if (!category.empty())
-        reportWrite = CloudUtilities::SetValue(reference().Child(reportPath),
-                                               platform::ICloudDatabase::Increment(extractData.point_received));
+        reportWrite = CloudUtilities::SetValue(
+            reference().Child(reportPath), platform::ICloudDatabase::Increment(extractData.point_received));
     if (!read.value->isSuccess) {
         if (callback) callback(MyTaskExtensions::ToServerResult(*read.value));
         co_return;
@@ -498,7 +522,8 @@ engine::Routine CloudDB::UpdateExtractPointsRoutine(std::shared_ptr<CloudDB> sel
     co_await entryWrite.task;
     if (reportWrite) co_await reportWrite->task;
     bool ok = entryWrite.value->isSuccess && (!reportWrite || reportWrite->value->isSuccess);
-    if (callback) callback(ok ? ServerResultBase(true) : ServerResultBase(ServerResultBase::Error("Error!"), false));
+    if (callback)
+        callback(ok ? ServerResultBase(true) : ServerResultBase(ServerResultBase::Error("Error!"), false));
 }
 
 void CloudDB::GetExtractPoints(const std::string& id, ExtractPointsCallback callback) {

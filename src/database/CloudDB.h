@@ -59,8 +59,8 @@ public:
                           ResultCallback callback) override;
     void UpdateUserinfo(const std::string& id, const std::string& key, const nlohmann::json& value,
                         ResultCallback callback) override;
-    void UpdateExtractPoints(const std::string& id, const std::string& type_gain, const ExtractData& extractData,
-                             ResultCallback callback) override;
+    void UpdateExtractPoints(const std::string& id, const std::string& type_gain,
+                             const ExtractData& extractData, ResultCallback callback) override;
     void UpdateLevelStars(const std::string& id, int level, int stars, ResultCallback callback) override;
     void ListenCientInfo(const std::string& id, const std::string& key, const ChangeValueEvent& handler,
                          bool unsubscribe) override;
@@ -85,8 +85,10 @@ public:
 
 private:
     static engine::Routine ConnectionRoutine(std::shared_ptr<CloudDB> self);
-    static engine::Routine GetUserRoutine(std::shared_ptr<CloudDB> self, std::string id, UserCallback callback);
-    static engine::Routine CreateUserRoutine(std::shared_ptr<CloudDB> self, std::shared_ptr<Client_Model> client,
+    static engine::Routine GetUserRoutine(std::shared_ptr<CloudDB> self, std::string id,
+                                          UserCallback callback);
+    static engine::Routine CreateUserRoutine(std::shared_ptr<CloudDB> self,
+                                             std::shared_ptr<Client_Model> client,
                                              std::shared_ptr<Player> player, ResultCallback callback);
     static engine::Routine LoginAnonymousRoutine(std::shared_ptr<CloudDB> self, UserCallback callback);
     static engine::Routine GetExtractPointsRoutine(std::shared_ptr<CloudDB> self, std::string id,
@@ -95,7 +97,8 @@ private:
                                                       std::string type_gain, ExtractData extractData,
                                                       ResultCallback callback);
     static engine::Routine UpdateInfoRoutine(std::shared_ptr<CloudDB> self, std::string node,
-                                             std::map<std::string, nlohmann::json> values, ResultCallback callback);
+                                             std::map<std::string, nlohmann::json> values,
+                                             ResultCallback callback);
     void Start(engine::Routine routine);
 
     ObserverEventListening _onLogin;

@@ -24,8 +24,7 @@ public:
         return t;
     }
     // The record as JSON text, set as the node's raw JSON.
-    template <class T>
-    static WriteTask SetObject(const platform::DatabaseReference& node, const T& value) {
+    template <class T> static WriteTask SetObject(const platform::DatabaseReference& node, const T& value) {
         WriteTask t;
         node.SetRawJson(nlohmann::json(value).dump(), t.Completer());
         return t;
@@ -36,8 +35,7 @@ public:
         return t;
     }
     // The finished read parsed into T, or defaultValue when the node is missing or did not parse.
-    template <class T>
-    static T GetValue(const ReadTask& read, T defaultValue) {
+    template <class T> static T GetValue(const ReadTask& read, T defaultValue) {
         if (!read.value->isSuccess || !read.value->exists) return defaultValue;
         try {
             return read.value->value.template get<T>();

@@ -38,6 +38,7 @@ engine::Routine DB_Controller::Inicialize() {
     engine::Log::Info("End data base connection...");
 }
 
-MIREL_PRELOAD(-100, "Kovalto.DataBase.DB_Controller", "Inicialize", [] { return DB_Controller::Inicialize(); });
+MIREL_PRELOAD(-100, "Kovalto.DataBase.DB_Controller", "Inicialize",
+              [] { return DB_Controller::Inicialize(); });
 
 } // namespace Kovalto::DataBase

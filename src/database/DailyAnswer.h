@@ -8,7 +8,8 @@ namespace Kovalto::DataBase {
 class DailyAnswer {
 public:
     DailyAnswer() = default;
-    DailyAnswer(int id, bool user_answer, nlohmann::json created_at = platform::ICloudDatabase::ServerTimestamp())
+    DailyAnswer(int id, bool user_answer,
+                nlohmann::json created_at = platform::ICloudDatabase::ServerTimestamp())
         : id(id), user_answer(user_answer), created_at(std::move(created_at)) {}
 
     int id = 0;

@@ -17,13 +17,15 @@ void from_json(const nlohmann::json& j, ExtractData& e) {
 
 int ExtractPoints::GetSumPointsExtract() const {
     int sum = 0;
-    for (auto& [key, entry] : data_extract) sum += entry.point_received;
+    for (auto& [key, entry] : data_extract)
+        sum += entry.point_received;
     return sum;
 }
 
 void to_json(nlohmann::json& j, const ExtractPoints& e) {
     nlohmann::json entries = nlohmann::json::object();
-    for (auto& [key, entry] : e.data_extract) entries[key] = entry;
+    for (auto& [key, entry] : e.data_extract)
+        entries[key] = entry;
     j = nlohmann::json{{"data_extract", std::move(entries)}};
 }
 
@@ -32,8 +34,10 @@ void from_json(const nlohmann::json& j, ExtractPoints& e) {
     e.data_extract.clear();
     auto it = j.find("data_extract");
     if (it == j.end() || it->is_null()) return;
-    if (!it->is_object()) throw nlohmann::json::type_error::create(302, "data_extract is not an object", &*it);
-    for (auto& [key, value] : it->items()) e.data_extract.emplace(key, value.get<ExtractData>());
+    if (!it->is_object())
+        throw nlohmann::json::type_error::create(302, "data_extract is not an object", &*it);
+    for (auto& [key, value] : it->items())
+        e.data_extract.emplace(key, value.get<ExtractData>());
 }
 
 } // namespace Kovalto::DataBase

@@ -4,8 +4,8 @@
 #include "src/storage/EncryptObject.h"
 
 #include <map>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 namespace Kovalto::DataBase {
 
@@ -30,8 +30,7 @@ ExtractPoints Read(std::string_view text);
 
 // The ledger's holder: the same stored form as every encrypted holder (the value cipher of the
 // record's JSON text), with the text written and read by the ledger's own fast codec.
-template <>
-class EncryptObject<Kovalto::DataBase::ExtractPoints> {
+template <> class EncryptObject<Kovalto::DataBase::ExtractPoints> {
 public:
     static constexpr std::string_view crypyKey = Kovalto::Core::Extensions::PlayerPrefsExtensions::crypyKey;
 
@@ -41,11 +40,13 @@ public:
     explicit EncryptObject(const Kovalto::DataBase::ExtractPoints& obj) { SetEncryptObject(obj); }
 
     void SetEncryptObject(const Kovalto::DataBase::ExtractPoints& obj) {
-        jsonEncrypt = Kovalto::Core::Encrypt::ValueCipher::Encrypt(Kovalto::DataBase::LedgerJson::Write(obj), crypyKey);
+        jsonEncrypt =
+            Kovalto::Core::Encrypt::ValueCipher::Encrypt(Kovalto::DataBase::LedgerJson::Write(obj), crypyKey);
     }
     // Raises engine::crypto::CryptoError when jsonEncrypt does not decrypt, and
     // nlohmann::json::exception when the text is not a ledger.
     Kovalto::DataBase::ExtractPoints GetEncryptedObject() const {
-        return Kovalto::DataBase::LedgerJson::Read(Kovalto::Core::Encrypt::ValueCipher::Decrypt(jsonEncrypt, crypyKey));
+        return Kovalto::DataBase::LedgerJson::Read(
+            Kovalto::Core::Encrypt::ValueCipher::Decrypt(jsonEncrypt, crypyKey));
     }
 };

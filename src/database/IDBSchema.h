@@ -36,8 +36,8 @@ public:
     virtual void UpdateExtractPoints(const std::string& id, const std::string& type_gain,
                                      const ExtractData& extractData, ResultCallback callback) = 0;
     virtual void UpdateLevelStars(const std::string& id, int level, int stars, ResultCallback callback) = 0;
-    virtual void ListenCientInfo(const std::string& id, const std::string& key, const ChangeValueEvent& handler,
-                                 bool unsubscribe) = 0;
+    virtual void ListenCientInfo(const std::string& id, const std::string& key,
+                                 const ChangeValueEvent& handler, bool unsubscribe) = 0;
 };
 
 } // namespace Kovalto::DataBase

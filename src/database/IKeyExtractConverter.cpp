@@ -14,9 +14,12 @@ ConverterResult LevelKeyConvert::KeyConvertCheck(const std::string& key) const {
 }
 
 KeyConverterList DefaultKeyConverters() {
-    return {std::make_shared<OfferwallKeyConvert>(),      std::make_shared<LevelKeyConvert>(),
-            std::make_shared<ConfirmedEmailKeyConvert>(), std::make_shared<IndicatedKeyConvert>(),
-            std::make_shared<PixTransferKeyConvert>(),    std::make_shared<DailyChallengeKeyConvert>(),
+    return {std::make_shared<OfferwallKeyConvert>(),
+            std::make_shared<LevelKeyConvert>(),
+            std::make_shared<ConfirmedEmailKeyConvert>(),
+            std::make_shared<IndicatedKeyConvert>(),
+            std::make_shared<PixTransferKeyConvert>(),
+            std::make_shared<DailyChallengeKeyConvert>(),
             std::make_shared<PageKeyConvert>()};
 }
 

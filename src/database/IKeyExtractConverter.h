@@ -20,7 +20,8 @@ public:
 // Matches keys containing `part`, giving `category`.
 class ContainsKeyConvert : public IKeyExtractConverter {
 public:
-    ContainsKeyConvert(std::string part, std::string category) : _part(std::move(part)), _category(std::move(category)) {}
+    ContainsKeyConvert(std::string part, std::string category)
+        : _part(std::move(part)), _category(std::move(category)) {}
     ConverterResult KeyConvertCheck(const std::string& key) const override {
         if (key.find(_part) == std::string::npos) return {};
         return {true, _category};

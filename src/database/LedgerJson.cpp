@@ -16,13 +16,27 @@ void AppendString(std::string& out, std::string_view s) {
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(s.data() + start, i - start);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default: {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
@@ -59,7 +73,8 @@ public:
                 for (;;) {
                     std::string_view k;
                     if (!String(k) || !Lit(':')) return false;
-                    auto it = out.data_extract.emplace_hint(out.data_extract.end(), std::string(k), ExtractData(0, std::string(), nullptr));
+                    auto it = out.data_extract.emplace_hint(out.data_extract.end(), std::string(k),
+                                                            ExtractData(0, std::string(), nullptr));
                     if (!Entry(it->second)) return false;
                     if (Peek(',')) {
                         ++_p;
@@ -122,7 +137,8 @@ private:
         size_t end = _t.find('}', _p);
         if (end == std::string_view::npos) return false;
         std::string_view inner = _t.substr(_p, end + 1 - _p);
-        if (inner.find('{', 1) != std::string_view::npos || inner.find('\\') != std::string_view::npos) return false;
+        if (inner.find('{', 1) != std::string_view::npos || inner.find('\\') != std::string_view::npos)
+            return false;
         date = nlohmann::json::parse(inner, nullptr, false);
         if (date.is_discarded()) return false;
         _p = end + 1;
@@ -153,7 +169,8 @@ private:
         return false;
     }
     void Ws() {
-        while (_p < _t.size() && (_t[_p] == ' ' || _t[_p] == '\n' || _t[_p] == '\r' || _t[_p] == '\t')) ++_p;
+        while (_p < _t.size() && (_t[_p] == ' ' || _t[_p] == '\n' || _t[_p] == '\r' || _t[_p] == '\t'))
+            ++_p;
     }
     bool Lit(char c) {
         Ws();
@@ -192,8 +209,10 @@ std::string Write(const ExtractPoints& ledger) {
         out += ":{\"point_received\":";
         AppendInt(out, e.point_received);
         out += ",\"date\":";
-        if (e.date.is_number_integer()) AppendInt(out, e.date.get<int64_t>());
-        else out += e.date.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (e.date.is_number_integer())
+            AppendInt(out, e.date.get<int64_t>());
+        else
+            out += e.date.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         out += ",\"desc\":";
         AppendString(out, e.desc);
         out += '}';

@@ -12,7 +12,9 @@ public:
     int star = 0;
 };
 
-inline void to_json(nlohmann::json& j, const LevelStar& s) { j = nlohmann::json{{"star", s.star}}; }
+inline void to_json(nlohmann::json& j, const LevelStar& s) {
+    j = nlohmann::json{{"star", s.star}};
+}
 inline void from_json(const nlohmann::json& j, LevelStar& s) {
     RecordJson::RequireObject(j, "LevelStar");
     RecordJson::Read(j, "star", s.star);

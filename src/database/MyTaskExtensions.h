@@ -9,8 +9,7 @@
 namespace Kovalto::DataBase {
 
 // A database operation in flight: co_await `task`, then read `value`.
-template <class R>
-struct PendingResult {
+template <class R> struct PendingResult {
     engine::Task task = engine::MakeTask();
     std::shared_ptr<R> value = std::make_shared<R>();
 
@@ -39,8 +38,7 @@ public:
         return ServerResultBase(ServerResultBase::Error(r.error.empty() ? "Error!" : r.error), false);
     }
     // The node parsed into T when it exists, else the default; a node that does not parse fails.
-    template <class T>
-    static ServerResult<T> ToServerResult(const ReadTask& task) {
+    template <class T> static ServerResult<T> ToServerResult(const ReadTask& task) {
         const auto& r = *task.value;
         if (!r.isSuccess) return ServerResult<T>(T{}, ToServerResult(r).exception, false);
         if (!r.exists) return ServerResult<T>(T{}, true);
@@ -50,8 +48,7 @@ public:
             return ServerResult<T>(T{}, ServerResultBase::Error(e.what()), false);
         }
     }
-    template <class T>
-    static ServerResult<T> ToServerResult(const WriteTask& task, T value) {
+    template <class T> static ServerResult<T> ToServerResult(const WriteTask& task, T value) {
         return ServerResult<T>(std::move(value), ToServerResult(task));
     }
 };

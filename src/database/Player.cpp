@@ -33,21 +33,49 @@ engine::Event<>& Player::OnLevelInvited() {
     return e;
 }
 
-Player& Player::SetId(std::string value) { id = std::move(value); return *this; }
+Player& Player::SetId(std::string value) {
+    id = std::move(value);
+    return *this;
+}
 Player& Player::SetExtractPoints(const ExtractPoints& extract) {
     encryptExtract->SetEncryptObject(extract);
     return *this;
 }
-Player& Player::SetLevelStars(std::map<std::string, LevelStar> value) { level_stars = std::move(value); return *this; }
-Player& Player::SetDailyRewardDay(int value) { daily_reward_day = value; return *this; }
-Player& Player::SetLastLevel(int value) { last_level = value; return *this; }
-Player& Player::SetMirelPoints(int value) { mirel_points = value; return *this; }
-Player& Player::SetRateUs(std::optional<std::string> value) { rate_us = std::move(value); return *this; }
-Player& Player::SetCreatedAt(nlohmann::json value) { created_at = std::move(value); return *this; }
-Player& Player::SetUpdatedAt(nlohmann::json value) { updated_at = std::move(value); return *this; }
+Player& Player::SetLevelStars(std::map<std::string, LevelStar> value) {
+    level_stars = std::move(value);
+    return *this;
+}
+Player& Player::SetDailyRewardDay(int value) {
+    daily_reward_day = value;
+    return *this;
+}
+Player& Player::SetLastLevel(int value) {
+    last_level = value;
+    return *this;
+}
+Player& Player::SetMirelPoints(int value) {
+    mirel_points = value;
+    return *this;
+}
+Player& Player::SetRateUs(std::optional<std::string> value) {
+    rate_us = std::move(value);
+    return *this;
+}
+Player& Player::SetCreatedAt(nlohmann::json value) {
+    created_at = std::move(value);
+    return *this;
+}
+Player& Player::SetUpdatedAt(nlohmann::json value) {
+    updated_at = std::move(value);
+    return *this;
+}
 
-ExtractPoints Player::GetExtractPoints() const { return encryptExtract->GetEncryptedObject(); }
-int Player::GetPointsProtected() const { return GetExtractPoints().GetSumPointsExtract(); }
+ExtractPoints Player::GetExtractPoints() const {
+    return encryptExtract->GetEncryptedObject();
+}
+int Player::GetPointsProtected() const {
+    return GetExtractPoints().GetSumPointsExtract();
+}
 
 int Player::GetLevelStar(int level) const {
     auto it = level_stars.find(LevelKey(level));
@@ -56,7 +84,8 @@ int Player::GetLevelStar(int level) const {
 
 static std::shared_ptr<IDBSchema> Schema(const char* what) {
     auto schema = DB_Controller::dbSchema;
-    if (!schema) engine::Log::Error(std::string("The database is not initialised: ") + what + " was not written.");
+    if (!schema)
+        engine::Log::Error(std::string("The database is not initialised: ") + what + " was not written.");
     return schema;
 }
 
@@ -81,11 +110,14 @@ void Player::SetPointsDB(int points, const std::string& type_gain, const std::st
         engine::Log::Error("Ja obteve esses pontos antes!");
         return;
     }
-    if (auto schema = Schema("the ledger entry")) schema->UpdateExtractPoints(id, type_gain, it->second, LogFailure());
+    if (auto schema = Schema("the ledger entry"))
+        schema->UpdateExtractPoints(id, type_gain, it->second, LogFailure());
     mirel_points = extract.GetSumPointsExtract();
     WriteField("mirel_points", mirel_points);
-    KovaltoEvents::OnPointsReceivedTrigger(std::make_shared<PointsReceivedData>(points, mirel_points, type_gain));
+    // Stored before the event: a subscriber that fails must not cost the entry.
     encryptExtract->SetEncryptObject(extract);
+    KovaltoEvents::OnPointsReceivedTrigger(
+        std::make_shared<PointsReceivedData>(points, mirel_points, type_gain));
 }
 
 void Player::SetPointsDB(ISavePoints& savePoints) {
@@ -125,7 +157,8 @@ void Player::SetPlayerIp() {
 
 void to_json(nlohmann::json& j, const Player& p) {
     nlohmann::json stars = nlohmann::json::object();
-    for (auto& [key, s] : p.level_stars) stars[key] = s;
+    for (auto& [key, s] : p.level_stars)
+        stars[key] = s;
     j = nlohmann::json{{"daily_reward_day", p.daily_reward_day},
                        {"lifes", p.lifes},
                        {"last_level", p.last_level},
@@ -155,8 +188,10 @@ void from_json(const nlohmann::json& j, Player& p) {
     Read(j, "is_invited", p.is_invited);
     p.level_stars.clear();
     if (auto it = j.find("level_stars"); it != j.end() && !it->is_null()) {
-        if (!it->is_object()) throw nlohmann::json::type_error::create(302, "level_stars is not an object", &*it);
-        for (auto& [key, value] : it->items()) p.level_stars.emplace(key, value.get<LevelStar>());
+        if (!it->is_object())
+            throw nlohmann::json::type_error::create(302, "level_stars is not an object", &*it);
+        for (auto& [key, value] : it->items())
+            p.level_stars.emplace(key, value.get<LevelStar>());
     }
 }
 

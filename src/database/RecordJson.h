@@ -9,16 +9,18 @@
 
 namespace Kovalto::DataBase::RecordJson {
 
-template <class T>
-void Read(const nlohmann::json& j, const char* key, T& field) {
+template <class T> void Read(const nlohmann::json& j, const char* key, T& field) {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return;
     if constexpr (std::is_same_v<T, bool>) {
-        if (!it->is_boolean()) throw nlohmann::json::type_error::create(302, std::string(key) + " is not a boolean", &*it);
+        if (!it->is_boolean())
+            throw nlohmann::json::type_error::create(302, std::string(key) + " is not a boolean", &*it);
     } else if constexpr (std::is_integral_v<T>) {
-        if (!it->is_number()) throw nlohmann::json::type_error::create(302, std::string(key) + " is not a number", &*it);
+        if (!it->is_number())
+            throw nlohmann::json::type_error::create(302, std::string(key) + " is not a number", &*it);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!it->is_string()) throw nlohmann::json::type_error::create(302, std::string(key) + " is not a string", &*it);
+        if (!it->is_string())
+            throw nlohmann::json::type_error::create(302, std::string(key) + " is not a string", &*it);
     }
     field = it->get<T>();
 }
@@ -26,7 +28,8 @@ void Read(const nlohmann::json& j, const char* key, T& field) {
 inline void Read(const nlohmann::json& j, const char* key, std::optional<std::string>& field) {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return;
-    if (!it->is_string()) throw nlohmann::json::type_error::create(302, std::string(key) + " is not a string", &*it);
+    if (!it->is_string())
+        throw nlohmann::json::type_error::create(302, std::string(key) + " is not a string", &*it);
     field = it->get<std::string>();
 }
 
@@ -41,7 +44,8 @@ inline nlohmann::json Value(const std::optional<std::string>& s) {
 }
 
 inline void RequireObject(const nlohmann::json& j, const char* type) {
-    if (!j.is_object()) throw nlohmann::json::type_error::create(302, std::string(type) + " record is not an object", &j);
+    if (!j.is_object())
+        throw nlohmann::json::type_error::create(302, std::string(type) + " record is not an object", &j);
 }
 
 } // namespace Kovalto::DataBase::RecordJson

@@ -11,7 +11,9 @@ std::function<float()>& Source() {
 }
 } // namespace
 
-float PointsMultiplier::Current() { return Source() ? Source()() : 1.0f; }
+float PointsMultiplier::Current() {
+    return Source() ? Source()() : 1.0f;
+}
 
 void PointsMultiplier::SetSource(std::function<float()> source) {
     static bool hooked = false;

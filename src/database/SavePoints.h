@@ -33,7 +33,8 @@ public:
     static constexpr const char* key = "offerwall_";
     explicit SaveOfferwallPointsData(Networking::Campaign campaign) : campaign(std::move(campaign)) {}
     SavePointsData SavePoints() override {
-        return {PointsMultiplier::Apply(campaign.points), key + std::to_string(campaign.id), campaign.description};
+        return {PointsMultiplier::Apply(campaign.points), key + std::to_string(campaign.id),
+                campaign.description};
     }
 
     Networking::Campaign campaign;

@@ -23,7 +23,8 @@ public:
 class ServerResultBase {
 public:
     ServerResultBase() = default;
-    explicit ServerResultBase(std::shared_ptr<DataBaseException> exception) : exception(std::move(exception)) {}
+    explicit ServerResultBase(std::shared_ptr<DataBaseException> exception)
+        : exception(std::move(exception)) {}
     explicit ServerResultBase(bool isSuccess) : isSuccess(isSuccess) {}
     ServerResultBase(std::shared_ptr<DataBaseException> exception, bool isSuccess)
         : exception(std::move(exception)), isSuccess(isSuccess) {}
@@ -34,7 +35,9 @@ public:
     }
     // The error's message, "" when there is none.
     std::string Message() const { return exception ? exception->what() : ""; }
-    bool IsRecordMissing() const { return dynamic_cast<const RecordNotFoundException*>(exception.get()) != nullptr; }
+    bool IsRecordMissing() const {
+        return dynamic_cast<const RecordNotFoundException*>(exception.get()) != nullptr;
+    }
 
     std::shared_ptr<DataBaseException> exception;
     bool isSuccess = false;

@@ -67,7 +67,8 @@ void from_json(const nlohmann::json& j, OfferWallUserId& u) {
     if (it == j.end() || it->is_null()) return;
     if (it->is_array()) {
         for (size_t i = 0; i < it->size(); ++i)
-            if (!(*it)[i].is_null()) u.offerwall_data.emplace(static_cast<int>(i), (*it)[i].get<OfferWallData>());
+            if (!(*it)[i].is_null())
+                u.offerwall_data.emplace(static_cast<int>(i), (*it)[i].get<OfferWallData>());
         return;
     }
     RecordJson::RequireObject(*it, "offerwall_data");

@@ -6,8 +6,7 @@ namespace Kovalto::DataBase {
 
 namespace {
 // Runs `action` on the schema now, or once when it is created.
-template <class F>
-void WithSchema(F action) {
+template <class F> void WithSchema(F action) {
     if (DB_Controller::dbSchema) {
         action(*DB_Controller::dbSchema);
         return;

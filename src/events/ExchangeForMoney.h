@@ -7,7 +7,9 @@ namespace Kovalto {
 class ExchangeForMoney : public CustomerParameter {
 public:
     enum class TypeExchangeForMoney { Pix = 0, Paypal = 1 };
-    static const char* TypeName(TypeExchangeForMoney type) { return type == TypeExchangeForMoney::Pix ? "Pix" : "Paypal"; }
+    static const char* TypeName(TypeExchangeForMoney type) {
+        return type == TypeExchangeForMoney::Pix ? "Pix" : "Paypal";
+    }
 
     ExchangeForMoney(TypeExchangeForMoney typeExchangePointsFoMoney, float moneyTransfer)
         : typeExchangePointsFoMoney(typeExchangePointsFoMoney), moneyTransfer(moneyTransfer) {}

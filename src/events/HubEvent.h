@@ -1,6 +1,7 @@
 #pragma once
-// A process-wide event whose subscriber list is swapped by compare-and-swap, so subscribing and
-// unsubscribing need no lock. Raising works on the list as it was when the raise began: a
+// A process-wide event whose subscriber list is an immutable list replaced by compare-and-swap of
+// the event's list pointer, so subscribing and unsubscribing take no lock of ours (the standard
+// library guards the shared pointer itself). Raising works on the list as it was when the raise began: a
 // subscriber may subscribe or unsubscribe others while it runs. A subscriber added twice is called
 // twice. Subscribing returns an id; unsubscribing takes it.
 #include "engine/Reset.h"
@@ -13,8 +14,7 @@
 
 namespace Kovalto {
 
-template <class Payload>
-class HubEvent {
+template <class Payload> class HubEvent {
 public:
     using Handler = std::function<void(const std::shared_ptr<Payload>&)>;
 
@@ -56,8 +56,7 @@ public:
 private:
     using List = std::vector<std::pair<int, Handler>>;
 
-    template <class F>
-    void Update(F change) {
+    template <class F> void Update(F change) {
         auto old = _list.load();
         for (;;) {
             auto next = std::make_shared<List>(old ? *old : List{});

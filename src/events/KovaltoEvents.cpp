@@ -13,17 +13,27 @@ HubEvent<RewardedVideoID> KovaltoEvents::OnRewardedVideoWatched;
 HubEvent<ExchangePointsForMoney> KovaltoEvents::OnExchangePointsForMoney;
 HubEvent<ExchangeIndicationsForMoney> KovaltoEvents::OnExchangeIndicationsForMoney;
 
-void KovaltoEvents::OnLoginTrigger(const std::shared_ptr<DataBase::User>& user) { OnLoginEvent.Raise(user); }
-void KovaltoEvents::OnLogoutTrigger(const std::shared_ptr<DataBase::User>& user) { OnLogoutEvent.Raise(user); }
+void KovaltoEvents::OnLoginTrigger(const std::shared_ptr<DataBase::User>& user) {
+    OnLoginEvent.Raise(user);
+}
+void KovaltoEvents::OnLogoutTrigger(const std::shared_ptr<DataBase::User>& user) {
+    OnLogoutEvent.Raise(user);
+}
 void KovaltoEvents::OnPointsReceivedTrigger(const std::shared_ptr<PointsReceivedData>& pointsReceivedData) {
     OnPointsReceivedEvent.Raise(pointsReceivedData);
 }
-void KovaltoEvents::OnLevelStartedTrigger(const std::shared_ptr<LevelID>& levelId) { OnLevelStarted.Raise(levelId); }
+void KovaltoEvents::OnLevelStartedTrigger(const std::shared_ptr<LevelID>& levelId) {
+    OnLevelStarted.Raise(levelId);
+}
 void KovaltoEvents::OnLevelFinishedTrigger(const std::shared_ptr<LevelData>& levelData) {
     OnLevelFinished.Raise(levelData);
 }
-void KovaltoEvents::OnLevelQuitTrigger(const std::shared_ptr<LevelData>& levelData) { OnLevelQuit.Raise(levelData); }
-void KovaltoEvents::OnBoosterTrigger(const std::shared_ptr<BoosterID>& booterId) { OnBoosterActivated.Raise(booterId); }
+void KovaltoEvents::OnLevelQuitTrigger(const std::shared_ptr<LevelData>& levelData) {
+    OnLevelQuit.Raise(levelData);
+}
+void KovaltoEvents::OnBoosterTrigger(const std::shared_ptr<BoosterID>& booterId) {
+    OnBoosterActivated.Raise(booterId);
+}
 void KovaltoEvents::OnRewardedVideoWatchedTrigger(const std::shared_ptr<RewardedVideoID>& rewardedVideoID) {
     OnRewardedVideoWatched.Raise(rewardedVideoID);
 }

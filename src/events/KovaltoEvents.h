@@ -39,7 +39,8 @@ public:
     static void OnLevelQuitTrigger(const std::shared_ptr<LevelData>& levelData);
     static void OnBoosterTrigger(const std::shared_ptr<BoosterID>& booterId);
     static void OnRewardedVideoWatchedTrigger(const std::shared_ptr<RewardedVideoID>& rewardedVideoID);
-    static void OnExchangePointsForMoneyTrigger(const std::shared_ptr<ExchangePointsForMoney>& exchangePointsForMoney);
+    static void
+    OnExchangePointsForMoneyTrigger(const std::shared_ptr<ExchangePointsForMoney>& exchangePointsForMoney);
     static void OnExchangeIndicationsForMoneyTrigger(
         const std::shared_ptr<ExchangeIndicationsForMoney>& exchangeIndicationsForMoney);
 };

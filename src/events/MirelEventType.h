@@ -16,15 +16,24 @@ enum class MirelEventType {
 
 inline const char* MirelEventTypeName(MirelEventType type) {
     switch (type) {
-    case MirelEventType::loginUser: return "loginUser";
-    case MirelEventType::logoutUser: return "logoutUser";
-    case MirelEventType::levelStarted: return "levelStarted";
-    case MirelEventType::levelQuit: return "levelQuit";
-    case MirelEventType::levelFinished: return "levelFinished";
-    case MirelEventType::boosterActivated: return "boosterActivated";
-    case MirelEventType::rewardedVideoWatched: return "rewardedVideoWatched";
-    case MirelEventType::exchangeIndicationsForMoney: return "exchangeIndicationsForMoney";
-    case MirelEventType::exchangePointsForMoney: return "exchangePointsForMoney";
+    case MirelEventType::loginUser:
+        return "loginUser";
+    case MirelEventType::logoutUser:
+        return "logoutUser";
+    case MirelEventType::levelStarted:
+        return "levelStarted";
+    case MirelEventType::levelQuit:
+        return "levelQuit";
+    case MirelEventType::levelFinished:
+        return "levelFinished";
+    case MirelEventType::boosterActivated:
+        return "boosterActivated";
+    case MirelEventType::rewardedVideoWatched:
+        return "rewardedVideoWatched";
+    case MirelEventType::exchangeIndicationsForMoney:
+        return "exchangeIndicationsForMoney";
+    case MirelEventType::exchangePointsForMoney:
+        return "exchangePointsForMoney";
     }
     return "";
 }

@@ -10,7 +10,8 @@ class PointsReceivedData : public CustomerParameter {
 public:
     PointsReceivedData(int pointsReceived, int totalPointsBeforeReceivedPoints)
         : pointsReceived(pointsReceived), totalPointsBeforeReceivedPoints(totalPointsBeforeReceivedPoints) {}
-    PointsReceivedData(int pointsReceived, int totalPointsBeforeReceivedPoints, std::string typePointsReceived)
+    PointsReceivedData(int pointsReceived, int totalPointsBeforeReceivedPoints,
+                       std::string typePointsReceived)
         : pointsReceived(pointsReceived), totalPointsBeforeReceivedPoints(totalPointsBeforeReceivedPoints),
           typePointsReceived(std::move(typePointsReceived)) {}
 

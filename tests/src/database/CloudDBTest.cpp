@@ -1,3 +1,4 @@
+#include "src/core/OnPreloadAttribute.h"
 #include "src/database/LedgerHolder.h"
 #include "src/database/UserLoginExtension.h"
 #include "src/events/KovaltoEvents.h"
@@ -21,6 +22,11 @@ struct CountingObserver : IObserverOperatrion {
 };
 
 TEST_F(CloudDBTest, AFirstStartSignsNobodyInAndPlayCreatesBothRecords) {
+    bool registered = false;
+    for (auto& e : OnPreloadAttribute::Sorted())
+        registered |= e.declaringType == "Kovalto.DataBase.DB_Controller" && e.method == "Inicialize" &&
+                      e.order == -100;
+    EXPECT_TRUE(registered);
     Connect();
     EXPECT_FALSE(User::isLogin());
     EXPECT_TRUE(log.Contains("Start data base connection..."));
@@ -34,11 +40,12 @@ TEST_F(CloudDBTest, AFirstStartSignsNobodyInAndPlayCreatesBothRecords) {
     EXPECT_EQ(logins, 1);
     std::string uid = Uid();
     ASSERT_FALSE(uid.empty());
-    ASSERT_TRUE(engine::Engine::RunUntil([&] { return !services->ServerGet("players/" + uid).is_null(); }, 10));
+    ASSERT_TRUE(
+        engine::Engine::RunUntil([&] { return !services->ServerGet("players/" + uid).is_null(); }, 10));
     json client = services->ServerGet("clients/" + uid);
     EXPECT_EQ(client["device_id"], "phone-A");
     EXPECT_EQ(client["is_active_user"], true);
-    EXPECT_EQ(client["created_at"], kNow); // stamped by the server
+    EXPECT_EQ(client["created_at"], kNow);     // stamped by the server
     EXPECT_FALSE(client.contains("fullname")); // null strings are absent
     json player = services->ServerGet("players/" + uid);
     EXPECT_EQ(player["is_generated_code"], false);
@@ -62,7 +69,8 @@ TEST_F(CloudDBTest, ARestartRestoresTheUserWithItsLedgerAndRunsTheLoginObservers
         using CountingObserver::CountingObserver;
         engine::Routine ObserverOperation() override { return CountingObserver::ObserverOperation(); }
     };
-    UserLoginExtension::Subscribe(std::static_pointer_cast<IOnUserLoginEvent>(std::make_shared<Observer>(&observerRuns)), 1);
+    UserLoginExtension::Subscribe(
+        std::static_pointer_cast<IOnUserLoginEvent>(std::make_shared<Observer>(&observerRuns)), 1);
     Connect();
     ASSERT_TRUE(User::isLoginAnonymous());
     EXPECT_EQ(Uid(), uid);
@@ -143,7 +151,8 @@ TEST_F(CloudDBTest, AClientRecordThatDoesNotParseIsClaimedAndReadAgain) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "does not parse"));
 
     // One that still does not parse after the claim fails as an error, and creates nothing.
-    ASSERT_TRUE(services->ServerSet("clients/" + uid, json{{"id_photo_avatar", "x"}, {"device_id", "phone-A"}}));
+    ASSERT_TRUE(
+        services->ServerSet("clients/" + uid, json{{"id_photo_avatar", "x"}, {"device_id", "phone-A"}}));
     auto bad = LoginAnonymous();
     EXPECT_FALSE(bad.isSuccess);
     EXPECT_FALSE(bad.IsRecordMissing());
@@ -161,7 +170,8 @@ TEST_F(CloudDBTest, NoNetworkWhileReadingTheRecordsFailsAndWritesNothing) {
     json tree = services->ServerGet("");
     // The link drops right after the sign-in answers.
     int sink = engine::Log::AddSink([&](const engine::LogEntry& e) {
-        if (e.message.rfind("User signed in successfully", 0) == 0) services->FailNextOperation("Network error.");
+        if (e.message.rfind("User signed in successfully", 0) == 0)
+            services->FailNextOperation("Network error.");
     });
     auto r = LoginAnonymous();
     engine::Log::RemoveSink(sink);
@@ -178,15 +188,16 @@ TEST_F(CloudDBTest, WatchingTwiceWithEqualHandlersMakesOneWatch) {
     int target = 0;
     ChangeValueEvent handler{&target, "OnValue", [&](const json&) { ++calls; }};
     schema()->ListenCientInfo("u1", "device_id", handler, false);
-    schema()->ListenCientInfo("u1", "device_id", ChangeValueEvent{&target, "OnValue", [&](const json&) { ++calls; }},
-                              false);
+    schema()->ListenCientInfo("u1", "device_id",
+                              ChangeValueEvent{&target, "OnValue", [&](const json&) { ++calls; }}, false);
     EXPECT_EQ(schema()->dictionaryListenEvents.size(), 1u);
     engine::Engine::RunFor(0.5);
     EXPECT_EQ(calls, 1); // the first value, once
     ASSERT_TRUE(services->ServerSet("clients/u1/device_id", "x"));
     engine::Engine::RunFor(0.5);
     EXPECT_EQ(calls, 2);
-    schema()->ListenCientInfo("u1", "device_id", ChangeValueEvent{&calls, "Other", nullptr}, true); // no watch: nothing
+    schema()->ListenCientInfo("u1", "device_id", ChangeValueEvent{&calls, "Other", nullptr},
+                              true); // no watch: nothing
     schema()->ListenCientInfo("u1", "device_id", handler, true);
     EXPECT_TRUE(schema()->dictionaryListenEvents.empty());
     ASSERT_TRUE(services->ServerSet("clients/u1/device_id", "y"));
@@ -273,7 +284,8 @@ TEST_F(CloudDBTest, OverlappingAwardsAddUpInTheDailyReport) {
     ASSERT_TRUE(LoginAnonymous().isSuccess);
     std::string uid = Uid();
     services->SetLatencySeconds(0.2);
-    for (int level = 1; level <= 4; ++level) Player::current->SetPointsDB(1, "level_" + std::to_string(level), "");
+    for (int level = 1; level <= 4; ++level)
+        Player::current->SetPointsDB(1, "level_" + std::to_string(level), "");
     Player::current->SetPointsDB(-3, "pix_transfer_x", "Transferência Pix");
     std::string day = CloudDB::ReportDayKey(CloudDB::LocalDayOf(kNow));
     EXPECT_TRUE(ServerReaches("report_daily_points/" + day + "/normal_level/" + uid, 4));
@@ -290,20 +302,22 @@ protected:
         EXPECT_TRUE(engine::Engine::RunUntil([&] { return out.has_value(); }, 10));
         return out;
     }
-    static json Entry(int points, int64_t date) { return json{{"point_received", points}, {"date", date}, {"desc", ""}}; }
+    static json Entry(int points, int64_t date) {
+        return json{{"point_received", points}, {"date", date}, {"desc", ""}};
+    }
 };
 
 TEST_F(StatementTest, AMissingReportIsRebuiltFromTheWholeLedger) {
     Connect();
     // Local midday of three days (UTC-3): 20450 and 20451.
     int64_t d0 = 20450 * kDay + 15 * 3600000, d1 = 20451 * kDay + 15 * 3600000;
-    ASSERT_TRUE(services->ServerSet("extract_points/u1/data_extract",
-                                    json{{"daily_challenge_1", Entry(10, d0)},
-                                         {"level_1", Entry(1, d0)},
-                                         {"level_2", Entry(1, d0 + 3600000)},
-                                         {"level_3", Entry(1, d1)},
-                                         {"pix_transfer_a", Entry(-5, d1)},
-                                         {"pix_transfer_b", Entry(2, d1)}}));
+    ASSERT_TRUE(
+        services->ServerSet("extract_points/u1/data_extract", json{{"daily_challenge_1", Entry(10, d0)},
+                                                                   {"level_1", Entry(1, d0)},
+                                                                   {"level_2", Entry(1, d0 + 3600000)},
+                                                                   {"level_3", Entry(1, d1)},
+                                                                   {"pix_transfer_a", Entry(-5, d1)},
+                                                                   {"pix_transfer_b", Entry(2, d1)}}));
     auto r = Read("u1");
     ASSERT_TRUE(r->isSuccess) << r->Message();
     EXPECT_EQ(r->result->GetSumPointsExtract(), 10);
@@ -318,7 +332,8 @@ TEST_F(StatementTest, APresentFirstReportSkipsTheRebuildAndNoLedgerReadsEmpty) {
     int64_t d0 = 20450 * kDay + 15 * 3600000;
     ASSERT_TRUE(services->ServerSet("extract_points/u1/data_extract",
                                     json{{"level_1", Entry(1, d0)}, {"level_2", Entry(1, d0 + 5 * kDay)}}));
-    ASSERT_TRUE(services->ServerSet("report_daily_points/" + CloudDB::ReportDayKey(20450) + "/normal_level/u1", 1));
+    ASSERT_TRUE(
+        services->ServerSet("report_daily_points/" + CloudDB::ReportDayKey(20450) + "/normal_level/u1", 1));
     auto r = Read("u1");
     ASSERT_TRUE(r->isSuccess);
     EXPECT_EQ(r->result->data_extract.size(), 2u);

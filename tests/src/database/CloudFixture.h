@@ -30,7 +30,8 @@ protected:
     }
     void TearDown() override {
         if (HasFailure())
-            for (auto& e : log.Entries()) std::cerr << "  log: " << e.message << "\n";
+            for (auto& e : log.Entries())
+                std::cerr << "  log: " << e.message << "\n";
         if (services) services->Close();
         services.reset();
         EngineTest::TearDown();
@@ -65,7 +66,8 @@ protected:
         ASSERT_TRUE(schema()->IsConnection());
     }
     std::shared_ptr<Kovalto::DataBase::CloudDB> schema() const {
-        return std::dynamic_pointer_cast<Kovalto::DataBase::CloudDB>(Kovalto::DataBase::DB_Controller::dbSchema);
+        return std::dynamic_pointer_cast<Kovalto::DataBase::CloudDB>(
+            Kovalto::DataBase::DB_Controller::dbSchema);
     }
 
     Kovalto::DataBase::ServerResult<std::shared_ptr<Kovalto::DataBase::User>> LoginAnonymous() {
@@ -78,7 +80,9 @@ protected:
     bool ServerReaches(const std::string& path, const nlohmann::json& expected, double timeout = 10) {
         return engine::Engine::RunUntil([&] { return services->ServerGet(path) == expected; }, timeout);
     }
-    std::string Uid() const { return Kovalto::DataBase::Player::current ? Kovalto::DataBase::Player::current->id : ""; }
+    std::string Uid() const {
+        return Kovalto::DataBase::Player::current ? Kovalto::DataBase::Player::current->id : "";
+    }
 
     std::shared_ptr<platform::EmbeddedServices> services;
 

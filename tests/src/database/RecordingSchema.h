@@ -20,8 +20,8 @@ public:
     void Connection() override {}
     Kovalto::ObserverEventListening& OnLogin() override { return login; }
     Kovalto::ObserverEventListening& OnLogout() override { return logout; }
-    void CreateUser(std::shared_ptr<Kovalto::DataBase::Client_Model>, std::shared_ptr<Kovalto::DataBase::Player>,
-                    Kovalto::DataBase::ResultCallback) override {
+    void CreateUser(std::shared_ptr<Kovalto::DataBase::Client_Model>,
+                    std::shared_ptr<Kovalto::DataBase::Player>, Kovalto::DataBase::ResultCallback) override {
         calls.push_back({"CreateUser", "", "", nullptr});
     }
     void LoginAnonymous(Kovalto::DataBase::UserCallback) override {}
@@ -37,14 +37,16 @@ public:
         calls.push_back({"UpdateUserinfo", id, key, value});
     }
     void UpdateExtractPoints(const std::string& id, const std::string& type_gain,
-                             const Kovalto::DataBase::ExtractData& e, Kovalto::DataBase::ResultCallback) override {
+                             const Kovalto::DataBase::ExtractData& e,
+                             Kovalto::DataBase::ResultCallback) override {
         calls.push_back({"UpdateExtractPoints", id, type_gain, e.point_received});
     }
-    void UpdateLevelStars(const std::string& id, int level, int stars, Kovalto::DataBase::ResultCallback) override {
+    void UpdateLevelStars(const std::string& id, int level, int stars,
+                          Kovalto::DataBase::ResultCallback) override {
         calls.push_back({"UpdateLevelStars", id, std::to_string(level), stars});
     }
-    void ListenCientInfo(const std::string& id, const std::string& key, const Kovalto::DataBase::ChangeValueEvent&,
-                         bool unsubscribe) override {
+    void ListenCientInfo(const std::string& id, const std::string& key,
+                         const Kovalto::DataBase::ChangeValueEvent&, bool unsubscribe) override {
         calls.push_back({"ListenCientInfo", id, key, unsubscribe});
     }
 };

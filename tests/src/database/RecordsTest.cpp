@@ -24,7 +24,8 @@ protected:
     }
     std::vector<std::string> Ops() const {
         std::vector<std::string> ops;
-        for (auto& c : schema->calls) ops.push_back(c.op + ":" + c.key);
+        for (auto& c : schema->calls)
+            ops.push_back(c.op + ":" + c.key);
         return ops;
     }
     std::shared_ptr<mirel::test::RecordingSchema> schema;
@@ -44,10 +45,10 @@ TEST_F(RecordsTest, AnAwardBooksTheEntryRecomputesTheTotalAndRaisesTheEvent) {
     EXPECT_EQ(player->GetPointsProtected(), 16);
     EXPECT_EQ(player->GetPointsUi(), "16");
     EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{1, 1}, {35, 36}, {-20, 16}}));
-    EXPECT_EQ(Ops(), (std::vector<std::string>{"UpdateExtractPoints:level_1", "UpdatePlayerinfo:mirel_points",
-                                               "UpdateExtractPoints:confirmed_email", "UpdatePlayerinfo:mirel_points",
-                                               "UpdateExtractPoints:pix_transfer_ab12",
-                                               "UpdatePlayerinfo:mirel_points"}));
+    EXPECT_EQ(Ops(), (std::vector<std::string>{
+                         "UpdateExtractPoints:level_1", "UpdatePlayerinfo:mirel_points",
+                         "UpdateExtractPoints:confirmed_email", "UpdatePlayerinfo:mirel_points",
+                         "UpdateExtractPoints:pix_transfer_ab12", "UpdatePlayerinfo:mirel_points"}));
     EXPECT_EQ(schema->calls.back().value, 16);
     auto ledger = player->GetExtractPoints();
     EXPECT_EQ(ledger.data_extract.at("confirmed_email").desc, "Confirmação do email");
@@ -92,8 +93,8 @@ TEST_F(RecordsTest, SingleFieldMethodsWriteOnlyWhenTheValueChanges) {
     client->SetIdPhotoAvatarDB(4);
     client->SetActiveUserDB(false);
     client->SetDeviceIdDB("device-9");
-    EXPECT_EQ(Ops(), (std::vector<std::string>{"UpdateUserinfo:id_photo_avatar", "UpdateUserinfo:is_active_user",
-                                               "UpdateUserinfo:device_id"}));
+    EXPECT_EQ(Ops(), (std::vector<std::string>{"UpdateUserinfo:id_photo_avatar",
+                                               "UpdateUserinfo:is_active_user", "UpdateUserinfo:device_id"}));
 }
 
 TEST_F(RecordsTest, StoredFormsFollowTheRecordRules) {
@@ -114,9 +115,10 @@ TEST_F(RecordsTest, StoredFormsFollowTheRecordRules) {
     EXPECT_TRUE(p["rate_us"].is_null());
 
     // Reading ignores is_generated_code and "ip"; absent keys keep their defaults.
-    auto back = nlohmann::json::parse(
-                    R"({"is_generated_code":false,"ip":"1.2.3.4","mirel_points":10.0,"invited_code":"77","created_at":1700000000000})")
-                    .get<Player>();
+    auto back =
+        nlohmann::json::parse(
+            R"({"is_generated_code":false,"ip":"1.2.3.4","mirel_points":10.0,"invited_code":"77","created_at":1700000000000})")
+            .get<Player>();
     EXPECT_EQ(back.mirel_points, 10);
     EXPECT_EQ(back.invited_code, "77");
     EXPECT_TRUE(back.is_generated_code());
@@ -126,7 +128,8 @@ TEST_F(RecordsTest, StoredFormsFollowTheRecordRules) {
     // A read record holds only its own device: a missing device_id is no device.
     auto stored = nlohmann::json::parse(R"({"fullname":"Ana"})").get<Client_Model>();
     EXPECT_FALSE(stored.device_id.has_value());
-    EXPECT_THROW(nlohmann::json::parse(R"({"id_photo_avatar":"x"})").get<Client_Model>(), nlohmann::json::exception);
+    EXPECT_THROW(nlohmann::json::parse(R"({"id_photo_avatar":"x"})").get<Client_Model>(),
+                 nlohmann::json::exception);
     EXPECT_THROW(nlohmann::json("text").get<Client_Model>(), nlohmann::json::exception);
 }
 
@@ -149,7 +152,8 @@ TEST_F(RecordsTest, GainKeysFallIntoTheirReportCategories) {
         {"abc def_ghi", "abc"},
         {"", ""},
     };
-    for (auto& c : cases) EXPECT_EQ(CloudDB::TypeConverter(c.key), c.category) << c.key;
+    for (auto& c : cases)
+        EXPECT_EQ(CloudDB::TypeConverter(c.key), c.category) << c.key;
 }
 
 TEST_F(RecordsTest, ReportDaysAreThePhonesLocalCalendarDays) {
@@ -171,13 +175,15 @@ using namespace Kovalto::DataBase;
 TEST(LedgerJsonTest, TheLedgerTextReadsBackWhateverItHolds) {
     ExtractPoints ledger;
     ledger.data_extract.emplace("level_1", ExtractData(1, "")); // placeholder date, not yet stamped
-    ledger.data_extract.emplace("pix_transfer_9f", ExtractData(-300, "Transferência Pix", int64_t(1767225600000)));
+    ledger.data_extract.emplace("pix_transfer_9f",
+                                ExtractData(-300, "Transferência Pix", int64_t(1767225600000)));
     ledger.data_extract.emplace("odd \"key\"\\\n\x01", ExtractData(7, "tab\there \"quoted\"", nullptr));
     std::string text = LedgerJson::Write(ledger);
     // Ordinary JSON with the general serializer's members...
     auto tree = nlohmann::json::parse(text);
-    EXPECT_EQ(tree["data_extract"]["pix_transfer_9f"],
-              (nlohmann::json{{"point_received", -300}, {"date", 1767225600000}, {"desc", "Transferência Pix"}}));
+    EXPECT_EQ(
+        tree["data_extract"]["pix_transfer_9f"],
+        (nlohmann::json{{"point_received", -300}, {"date", 1767225600000}, {"desc", "Transferência Pix"}}));
     EXPECT_EQ(tree.get<ExtractPoints>().data_extract.size(), 3u);
     // ...read back whole, by the fast path and by the general one alike.
     for (const std::string& t : {text, tree.dump(2)}) {
@@ -191,7 +197,8 @@ TEST(LedgerJsonTest, TheLedgerTextReadsBackWhateverItHolds) {
     }
     EXPECT_TRUE(LedgerJson::Read(R"({"data_extract":null})").data_extract.empty());
     EXPECT_TRUE(LedgerJson::Read("{}").data_extract.empty());
-    EXPECT_THROW(LedgerJson::Read(R"({"data_extract":{"a":{"point_received":"x"}}})"), nlohmann::json::exception);
+    EXPECT_THROW(LedgerJson::Read(R"({"data_extract":{"a":{"point_received":"x"}}})"),
+                 nlohmann::json::exception);
     EXPECT_THROW(LedgerJson::Read("{"), nlohmann::json::exception);
 }
 

@@ -1,5 +1,5 @@
-#include "src/database/User.h"
 #include "src/events/KovaltoEvents.h"
+#include "src/database/User.h"
 #include "tests/support/EngineTest.h"
 
 #include <string>
@@ -13,17 +13,19 @@ class KovaltoEventsTest : public mirel::test::EngineTest {};
 
 std::vector<std::string> Keys(CustomerParameters& p) {
     std::vector<std::string> keys;
-    for (auto& [k, v] : p) keys.push_back(k);
+    for (auto& [k, v] : p)
+        keys.push_back(k);
     return keys;
 }
 
 TEST_F(KovaltoEventsTest, PayloadsListTheirKeysInOrderAndARemovedKeyNeverReturns) {
     LevelData level("12");
     level.levelStatus = "win";
-    EXPECT_EQ(Keys(level.GetCustomerParameters()),
-              (std::vector<std::string>{"timeComplete", "rewardedVideosWatched", "numberBoosters", "levelStatus",
-                                        "numberWrongTimes", "numberTimesWachedRewardedContinue",
-                                        "numberTimesWachedRewardedBooster", "levelId"}));
+    EXPECT_EQ(
+        Keys(level.GetCustomerParameters()),
+        (std::vector<std::string>{"timeComplete", "rewardedVideosWatched", "numberBoosters", "levelStatus",
+                                  "numberWrongTimes", "numberTimesWachedRewardedContinue",
+                                  "numberTimesWachedRewardedBooster", "levelId"}));
     level.RemoveCustomerParameter("levelId");
     level.RemoveCustomerParameter("levelId"); // listed twice, still removed
     level.numberBoosters = 3;
@@ -75,7 +77,8 @@ TEST_F(KovaltoEventsTest, TheUserPayloadCarriesTheCurrentPlayersIdAndLogoutMayCa
     player->SetId("uid-1");
     auto user = std::make_shared<DataBase::User>(std::make_shared<DataBase::Client_Model>(), player);
     std::vector<std::shared_ptr<DataBase::User>> seen;
-    KovaltoEvents::OnLogoutEvent.Subscribe([&](const std::shared_ptr<DataBase::User>& u) { seen.push_back(u); });
+    KovaltoEvents::OnLogoutEvent.Subscribe(
+        [&](const std::shared_ptr<DataBase::User>& u) { seen.push_back(u); });
     KovaltoEvents::OnLogoutTrigger(user);
     KovaltoEvents::OnLogoutTrigger(nullptr);
     ASSERT_EQ(seen.size(), 2u);
