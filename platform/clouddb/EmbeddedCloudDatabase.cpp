@@ -214,8 +214,6 @@ void EmbeddedCloudDatabase::Write(std::vector<DbWriteEntry> entries, WriteCallba
     }
     Pending p{_nextWrite++, NowMs(), std::move(entries), {}, std::move(callback)};
     std::vector<DbPath> changed;
-    for (auto& e : p.entries)
-        p.wasComplete.push_back(IsKnown(e.path));
     // Entries never overlap: resolve all against the state before the write, then apply.
     std::vector<json> values;
     for (auto& e : p.entries) {
@@ -226,7 +224,7 @@ void EmbeddedCloudDatabase::Write(std::vector<DbWriteEntry> entries, WriteCallba
     for (std::size_t i = 0; i < p.entries.size(); ++i) {
         _pendingTrie.Insert(p.entries[i].path, {p.id, i});
         _local.Set(p.entries[i].path, values[i]);
-        MarkComplete(p.entries[i].path);
+        p.wasComplete.push_back(_complete.Mark(p.entries[i].path));
         changed.push_back(p.entries[i].path);
     }
     _pending.push_back(std::move(p));

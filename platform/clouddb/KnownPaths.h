@@ -3,8 +3,8 @@
 // when it or one of its ancestors was marked. Walks segment by segment, like the tree itself.
 #include "platform/clouddb/DbPath.h"
 
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -22,14 +22,17 @@ public:
         }
         return false;
     }
-    void Mark(const DbPath& path) {
+    // Returns whether the path was known already.
+    bool Mark(const DbPath& path) {
         Node* node = &_root;
         for (auto& k : path.Segments()) {
-            if (node->complete) return;
+            if (node->complete) return true;
             node = &node->children[k];
         }
+        if (node->complete) return true;
         node->complete = true;
         node->children.clear(); // covered now
+        return false;
     }
     // Forgets a mark made exactly at path (ancestors' marks stay).
     void Unmark(const DbPath& path) {
@@ -50,7 +53,7 @@ public:
 private:
     struct Node {
         bool complete = false;
-        std::map<std::string, Node> children;
+        std::unordered_map<std::string, Node> children;
     };
     static void Collect(const Node& n, const std::string& prefix, std::vector<std::string>& out) {
         if (n.complete) {
