@@ -4,6 +4,7 @@
 #include "tests/support/CloudTest.h"
 #include <xxhash.h>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <random>
@@ -154,7 +155,9 @@ TEST_F(CloudDbDurability, WritesReportedDoneSurviveAKillAtAnyPoint) {
             reported.insert(value);
             ++got;
         }
-        for (volatile int spin = std::uniform_int_distribution<int>(0, 20000)(rng); spin > 0; --spin) {
+        // A little more random time, so the kill also lands between reports.
+        std::atomic<int> spin = std::uniform_int_distribution<int>(0, 20000)(rng);
+        while (spin.fetch_sub(1, std::memory_order_relaxed) > 0) {
         }
         ::kill(pid, SIGKILL);
         int status = 0;
