@@ -287,3 +287,80 @@ TEST_F(CloudDbClient, WithoutPersistenceUnsentWritesAreLostWithTheApp) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CloudDbClient, EveryOperationReportsOnALaterFrameNeverInsideTheCall) {
+    SetNow("known", 1);
+    struct Case {
+        std::string name;
+        std::function<void(std::function<void(bool ok)>)> start;
+        bool succeeds;
+    } cases[] = {
+        {"get",
+         [&](auto done) {
+             db()->GetValue("known", [=](const platform::DataResult& r) { done(r.isSuccess); });
+         },
+         true},
+        {"get of a bad path",
+         [&](auto done) { db()->GetValue("a.b", [=](const platform::DataResult& r) { done(r.isSuccess); }); },
+         false},
+        {"set",
+         [&](auto done) {
+             db()->SetValue("x", 1, [=](const platform::WriteResult& r) { done(r.isSuccess); });
+         },
+         true},
+        {"set of a bad value",
+         [&](auto done) {
+             db()->SetValue("x", std::nan(""), [=](const platform::WriteResult& r) { done(r.isSuccess); });
+         },
+         false},
+        {"raw json",
+         [&](auto done) {
+             db()->SetRawJson("x", R"({"a":[1,2]})",
+                              [=](const platform::WriteResult& r) { done(r.isSuccess); });
+         },
+         true},
+        {"raw json that does not parse",
+         [&](auto done) {
+             db()->SetRawJson("x", "{\"a\":", [=](const platform::WriteResult& r) { done(r.isSuccess); });
+         },
+         false},
+        {"update",
+         [&](auto done) {
+             db()->UpdateChildren("x", {{"b", 2}},
+                                  [=](const platform::WriteResult& r) { done(r.isSuccess); });
+         },
+         true},
+        {"empty update",
+         [&](auto done) {
+             db()->UpdateChildren("x", {}, [=](const platform::WriteResult& r) { done(r.isSuccess); });
+         },
+         true},
+        {"listener on a bad path",
+         [&](auto done) {
+             db()->AddValueListener("a#b", [=](const platform::DataResult& r) { done(r.isSuccess); });
+         },
+         false},
+    };
+    for (auto& c : cases) {
+        auto calls = std::make_shared<int>(0);
+        auto ok = std::make_shared<bool>(false);
+        c.start([calls, ok](bool success) {
+            ++*calls;
+            *ok = success;
+        });
+        EXPECT_EQ(*calls, 0) << c.name;
+        RunFor(0.2);
+        EXPECT_EQ(*calls, 1) << c.name;
+        EXPECT_EQ(*ok, c.succeeds) << c.name;
+    }
+    EXPECT_EQ(GetNow("x").value, json({{"a", {1, 2}}, {"b", 2}}));
+    // Callbacks are optional.
+    db()->SetValue("y", 1, {});
+    db()->GetValue("y", {});
+    RunFor(0.2);
+    EXPECT_EQ(cloud().ServerGet("y"), 1);
+}
+
+} // namespace
