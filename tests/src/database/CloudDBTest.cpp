@@ -355,3 +355,42 @@ TEST_F(StatementTest, AFailedReadReportsTheError) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CloudDBTest, AFailedReportReadIsReportedButTheEntryAndTheAdditionAreStillWritten) {
+    Connect();
+    ASSERT_TRUE(LoginAnonymous().isSuccess);
+    std::string uid = Uid();
+    engine::Engine::RunFor(0.5);
+    std::optional<ServerResultBase> result;
+    services->FailNextOperation("Sem rede.");
+    schema()->UpdateExtractPoints(uid, "level_9", ExtractData(1, ""),
+                                  [&](const ServerResultBase& r) { result = r; });
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return result.has_value(); }, 10));
+    EXPECT_FALSE(result->isSuccess);
+    EXPECT_EQ(result->Message(), "Sem rede.");
+    EXPECT_TRUE(ServerReaches("extract_points/" + uid + "/data_extract/level_9/date", kNow));
+    std::string day = CloudDB::ReportDayKey(CloudDB::LocalDayOf(kNow));
+    EXPECT_TRUE(ServerReaches("report_daily_points/" + day + "/normal_level/" + uid, 1));
+}
+
+TEST_F(CloudDBTest, SingleFieldWritesStampTheRecordAndReportFailures) {
+    Connect();
+    std::vector<ServerResultBase> results;
+    auto keep = [&](const ServerResultBase& r) { results.push_back(r); };
+    schema()->UpdatePlayerinfo("u1", "lifes", 4, keep);
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return results.size() == 1; }, 10));
+    EXPECT_TRUE(results[0].isSuccess);
+    EXPECT_EQ(services->ServerGet("players/u1"), (json{{"lifes", 4}, {"updated_at", kNow}}));
+
+    services->FailNextOperation("Negado.");
+    schema()->UpdateUserinfo("u1", "id_photo_avatar", 2, keep);
+    schema()->UpdateUserinfo("u1", "a/b", 2, keep); // a key that names another node is refused
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return results.size() == 3; }, 10));
+    EXPECT_FALSE(results[1].isSuccess);
+    EXPECT_FALSE(results[2].isSuccess);
+    EXPECT_TRUE(services->ServerGet("clients/u1").is_null());
+}
+
+} // namespace
