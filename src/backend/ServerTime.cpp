@@ -16,22 +16,17 @@ namespace {
 
 struct State {
     bool synced = false;
-    engine::DateTime now;       // local
-    double syncTime = 0;        // unscaled seconds at which `now` was valid
+    // The server's date-time (local) at unscaled second `syncTime`. Later readings are computed
+    // from this one anchor: adding each frame's few milliseconds to the last reading would round
+    // every step to a whole millisecond and make the clock drift.
+    engine::DateTime syncedAt;
+    double syncTime = 0;
     std::optional<double> lastFailure;
 };
 
 State& S() {
-    static State state;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            S() = State{};
-            registered = false;
-        });
-    }
-    return state;
+    static engine::ResetStatic<State> state;
+    return state.Get();
 }
 
 } // namespace
@@ -50,11 +45,7 @@ std::optional<engine::DateTime> ServerTime::ParseDaytime(std::string_view reply)
 engine::DateTime ServerTime::GetDateTimeNow() {
     auto& s = S();
     double now = engine::Time::unscaledTime;
-    if (s.synced) {
-        s.now = s.now.AddSeconds(now - s.syncTime);
-        s.syncTime = now;
-        return s.now;
-    }
+    if (s.synced) return s.syncedAt.AddSeconds(now - s.syncTime);
     auto& settings = NetworkSettings::Instance();
     // A failed sync is not retried at once: every caller would otherwise block again.
     if (s.lastFailure && now - *s.lastFailure < settings.timeServerRetryAfter) return engine::DateTime::Now();
@@ -77,11 +68,11 @@ engine::DateTime ServerTime::GetDateTimeNow() {
         s.lastFailure = now;
         return engine::DateTime::Now();
     }
-    s.now = *parsed;
+    s.syncedAt = *parsed;
     s.syncTime = now;
     s.synced = true;
     s.lastFailure.reset();
-    return s.now;
+    return s.syncedAt;
 }
 
 } // namespace Kovalto::Networking

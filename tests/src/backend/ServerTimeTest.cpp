@@ -60,9 +60,14 @@ TEST_F(ServerTimeTest, SyncsOnceFromTheDaytimeServiceThenFollowsUnscaledTime) {
     EXPECT_TRUE(ServerTime::isInicialized());
     EXPECT_EQ(first, DateTime(2026, 12, 23, 0, 22, 18));
 
+    double syncedAt = engine::Time::unscaledTime;
     engine::Time::timeScale = 0; // the game is paused; the clock still runs
+    // Read every frame, as the on-screen timers do: the readings must not drift.
+    int reader = engine::Engine::AddFrameHook([] { (void)ServerTime::GetDateTimeNow(); });
     RunFor(90);
+    engine::Engine::RemoveFrameHook(reader);
     auto later = ServerTime::GetDateTimeNow();
+    EXPECT_NEAR((later - first).TotalSeconds(), engine::Time::unscaledTime - syncedAt, 0.002);
     EXPECT_NEAR((later - first).TotalSeconds(), 90, 0.1);
     size_t asked = 0;
     for (auto& line : server->RequestLog()) asked += line.starts_with("DAYTIME");
