@@ -13,18 +13,8 @@ struct Shared {
     engine::Event<bool> event;
 };
 Shared& S() {
-    static Shared shared;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            S().currentTime = 0;
-            S().isConnection = false;
-            S().event.RemoveAllListeners();
-            registered = false;
-        });
-    }
-    return shared;
+    static engine::ResetStatic<Shared> shared;
+    return shared.Get();
 }
 } // namespace
 

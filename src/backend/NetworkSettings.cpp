@@ -1,44 +1,14 @@
 #include "src/backend/NetworkSettings.h"
 
-#include "engine/Log.h"
-#include "engine/Reset.h"
-#include "engine/Resources.h"
-
-#include <memory>
+#include "src/core/Singleton.h"
 
 namespace Kovalto::Networking {
 
-namespace {
-std::unique_ptr<NetworkSettings>& Cache() {
-    static std::unique_ptr<NetworkSettings> cache;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            Cache().reset();
-            registered = false;
-        });
-    }
-    return cache;
-}
-} // namespace
-
-const NetworkSettings& NetworkSettings::Instance() {
-    auto& cache = Cache();
-    if (!cache) {
-        NetworkSettings settings;
-        try {
-            if (auto json = engine::Resources::LoadJson(kPath)) settings = FromJson(*json);
-        } catch (const std::exception& e) {
-            engine::Log::Error(std::string("NetworkSettings: ") + e.what() + "; using the built-in values");
-        }
-        cache = std::make_unique<NetworkSettings>(std::move(settings));
-    }
-    return *cache;
-}
+// A missing or unreadable asset leaves the built-in values (logged).
+const NetworkSettings& NetworkSettings::Instance() { return Singleton::PathLoadedAsset<NetworkSettings>::Instance(); }
 
 void NetworkSettings::SetInstance(NetworkSettings settings) {
-    Cache() = std::make_unique<NetworkSettings>(std::move(settings));
+    Singleton::PathLoadedAsset<NetworkSettings>::SetInstance(std::move(settings));
 }
 
 NetworkSettings NetworkSettings::FromJson(const nlohmann::json& j) {

@@ -13,16 +13,8 @@ namespace {
 
 // Tag -> table, built once for the tags of the tag list.
 std::unique_ptr<std::map<std::string, URLData>>& Tables() {
-    static std::unique_ptr<std::map<std::string, URLData>> tables;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            Tables().reset();
-            registered = false;
-        });
-    }
-    return tables;
+    static engine::ResetStatic<std::unique_ptr<std::map<std::string, URLData>>> tables;
+    return tables.Get();
 }
 
 const std::map<std::string, URLData>& AllTables() {

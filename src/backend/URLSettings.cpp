@@ -10,16 +10,8 @@ namespace Kovalto::Networking {
 
 namespace {
 std::unique_ptr<URLSettings>& Cache() {
-    static std::unique_ptr<URLSettings> cache;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            Cache().reset();
-            registered = false;
-        });
-    }
-    return cache;
+    static engine::ResetStatic<std::unique_ptr<URLSettings>> cache;
+    return cache.Get();
 }
 } // namespace
 
