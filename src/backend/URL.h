@@ -2,6 +2,7 @@
 // One entry of the URL table: a production and a test template, and whether the table's prefix
 // substitutions apply to it.
 #include "engine/text/Format.h"
+#include "src/backend/UrlArg.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -22,7 +23,7 @@ public:
     template <class... A>
         requires(sizeof...(A) > 0)
     std::string GetURLValue(const A&... params) const {
-        return GetURLValue(std::vector<engine::FormatArg>{engine::FormatArg(params)...});
+        return GetURLValue(std::vector<engine::FormatArg>{UrlArg(params)...});
     }
 
     static URL FromJson(const nlohmann::json& j);

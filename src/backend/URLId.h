@@ -1,6 +1,7 @@
 #pragma once
 // A reference to one entry of the URL table, by tag and id.
 #include "engine/text/Format.h"
+#include "src/backend/UrlArg.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ public:
     template <class... A>
         requires(sizeof...(A) > 0)
     std::string GetURLFormat(const A&... args) const {
-        return GetURLFormat(std::vector<engine::FormatArg>{engine::FormatArg(args)...});
+        return GetURLFormat(std::vector<engine::FormatArg>{UrlArg(args)...});
     }
 };
 

@@ -56,7 +56,7 @@ TEST_F(URLTableTest, ArgumentsAreEscapedAsData) {
     auto& form = URLData::GetURLData("API", "Form");
     engine::Culture::SetCurrent(engine::Culture::PtBR());
     // Each argument stays one value; numbers use the current culture; enums their member names.
-    EXPECT_EQ(form.GetURLValue("Ana & Bia?#x=1", 7, 12.5, engine::EnumName{std::string(EnumToString(KeyType::PhoneNumber))}),
+    EXPECT_EQ(form.GetURLValue("Ana & Bia?#x=1", 7, 12.5, KeyType::PhoneNumber),
               "https://x/f?name=Ana%20%26%20Bia%3F%23x%3D1&n=7&v=12%2C50&k=PhoneNumber");
     EXPECT_EQ(UrlTemplate::Apply("a/{0}/{{b}}", {std::string("c/d")}), "a/c%2Fd/{b}");
     EXPECT_THROW(UrlTemplate::Apply("a/{1}", {std::string("x")}), engine::FormatError);
