@@ -2,6 +2,7 @@
 #include "engine/WallClock.h"
 #include "src/database/CloudDB.h"
 #include "src/database/DB_Controller.h"
+#include "src/database/DatabaseStatics.h"
 #include "src/database/LedgerHolder.h"
 #include "src/database/User.h"
 #include "src/events/KovaltoEvents.h"
@@ -18,6 +19,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         schema = std::make_shared<mirel::test::RecordingSchema>();
+        EnsureDatabaseReset(); // the stand-in goes with the engine reset
         DB_Controller::dbSchema = schema;
         player = std::make_shared<Player>();
         player->SetId("uid");
