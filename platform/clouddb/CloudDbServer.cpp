@@ -152,7 +152,7 @@ bool CloudDbServer::Apply(std::vector<DbWriteEntry> entries, std::vector<DbWrite
     for (auto& e : entries)
         _tree.Set(e.path, e.value);
     _journalBuffer += LineFor(++_seq, entries);
-    if (touched) {
+    if (touched && !_subs.Empty()) {
         std::set<Sub> seen;
         for (auto& e : entries)
             _subs.ForEachOverlapping(e.path, [&](const Sub& s) {

@@ -36,11 +36,11 @@ bool DbKeyOrder::Compare(const std::string& a, const std::string& b) {
     if (ia && ib) {
         if (*ia != *ib) return *ia < *ib;
         if (a.size() != b.size()) return a.size() < b.size();
-        return a < b;
+        return Bytewise(a, b);
     }
     if (ia) return true;
     if (ib) return false;
-    return a < b;
+    return Bytewise(a, b);
 }
 
 bool DbTree::IsServerValue(const json& v) {

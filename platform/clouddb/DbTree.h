@@ -19,8 +19,17 @@ struct DbKeyOrder {
     static std::optional<int64_t> AsInt32(std::string_view key);
     bool operator()(const std::string& a, const std::string& b) const {
         // Most keys cannot be numbers at all: compare them as bytes without parsing.
-        if (!MayBeInt(a) && !MayBeInt(b)) return a < b;
+        if (!MayBeInt(a) && !MayBeInt(b)) return Bytewise(a, b);
         return Compare(a, b);
+    }
+    // Byte order, inlined: keys are short, and a call to memcmp per step of a lookup costs more.
+    static bool Bytewise(const std::string& a, const std::string& b) {
+        std::size_t n = a.size() < b.size() ? a.size() : b.size();
+        const unsigned char* x = reinterpret_cast<const unsigned char*>(a.data());
+        const unsigned char* y = reinterpret_cast<const unsigned char*>(b.data());
+        for (std::size_t i = 0; i < n; ++i)
+            if (x[i] != y[i]) return x[i] < y[i];
+        return a.size() < b.size();
     }
 
 private:

@@ -246,7 +246,7 @@ void EmbeddedCloudDatabase::SendWrite(const Pending& p) {
         std::vector<DbWriteEntry> resolved;
         std::vector<std::pair<int, DbPath>> touched;
         bool ok = !h->TakeFailure(err) && h->db->Apply(std::move(entries), &resolved, &err, &touched);
-        h->link.SendDown(ep, [self, id, ok, err, resolved] {
+        h->link.SendDown(ep, [self, id, ok, err = std::move(err), resolved = std::move(resolved)] {
             if (auto s = std::static_pointer_cast<EmbeddedCloudDatabase>(self.lock()))
                 s->OnWriteDone(id, ok, err, resolved);
         });
