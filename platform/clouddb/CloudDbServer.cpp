@@ -26,7 +26,11 @@ std::string LineFor(uint64_t seq, const std::vector<DbWriteEntry>& entries) {
         body += '[';
         body += json(entries[i].path.ToString()).dump();
         body += ',';
-        body += entries[i].value.dump();
+        const json& v = entries[i].value;
+        if (v.is_number_integer())
+            body += std::to_string(v.get<int64_t>()); // the common small write
+        else
+            body += v.dump();
         body += ']';
     }
     body += "]}";
@@ -148,7 +152,7 @@ bool CloudDbServer::Apply(std::vector<DbWriteEntry> entries, std::vector<DbWrite
     int64_t now = NowMs();
     // Resolve against the state before the write, then apply every entry.
     for (auto& e : entries)
-        DbTree::ResolveServerValues(e.value, _tree.Find(e.path), now);
+        if (e.value.is_object()) DbTree::ResolveServerValues(e.value, _tree.Find(e.path), now);
     for (auto& e : entries)
         _tree.Set(e.path, e.value);
     _journalBuffer += LineFor(++_seq, entries);
