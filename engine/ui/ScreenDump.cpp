@@ -6,8 +6,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -27,8 +29,44 @@ struct Section {
     std::vector<std::string> lines;
     std::vector<GameObject*> objects;
     std::vector<Button*> buttons;
+    std::vector<size_t> buttonDraws; // draw position of each button (later draws on top)
     std::vector<InputField*> inputs;
+    std::vector<size_t> blockerDraws; // full-screen raycast targets: nothing drawn before them is touchable
 };
+
+// A rectangle in the root canvas's units.
+struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Where `rect` lands inside `parent`; `scale` turns its local units into the canvas's.
+Box Layout(const Box& parent, const RectTransform& rect, Vector2& scale) {
+    float w = parent.x1 - parent.x0, h = parent.y1 - parent.y0;
+    float ax0 = parent.x0 + rect.anchorMin.x * w, ax1 = parent.x0 + rect.anchorMax.x * w;
+    float ay0 = parent.y0 + rect.anchorMin.y * h, ay1 = parent.y0 + rect.anchorMax.y * h;
+    float sw = (ax1 - ax0) + rect.sizeDelta.x * scale.x;
+    float sh = (ay1 - ay0) + rect.sizeDelta.y * scale.y;
+    float px = ax0 + (ax1 - ax0) * rect.pivot.x + rect.anchoredPosition.x * scale.x;
+    float py = ay0 + (ay1 - ay0) * rect.pivot.y + rect.anchoredPosition.y * scale.y;
+    sw *= rect.localScale.x;
+    sh *= rect.localScale.y;
+    scale = {scale.x * rect.localScale.x, scale.y * rect.localScale.y};
+    return Box{px - sw * rect.pivot.x, py - sh * rect.pivot.y, px + sw * (1 - rect.pivot.x),
+               py + sh * (1 - rect.pivot.y)};
+}
+
+bool Covers(const Box& b, const Box& screen) {
+    constexpr float kSlack = 0.5f;
+    return b.x0 <= screen.x0 + kSlack && b.y0 <= screen.y0 + kSlack && b.x1 >= screen.x1 - kSlack &&
+           b.y1 >= screen.y1 - kSlack;
+}
+
+// Where a root canvas's children are laid out: its own size, or the reference screen.
+Box ScreenOf(const GameObject* canvas) {
+    auto* rect = canvas->GetComponent<RectTransform>();
+    if (rect && rect->sizeDelta.x > 0 && rect->sizeDelta.y > 0) return Box{0, 0, rect->sizeDelta.x, rect->sizeDelta.y};
+    return Box{0, 0, 1080, 1920};
+}
 
 std::string Percent(float fraction) {
     return std::to_string(static_cast<int>(std::lround(Clamp01(fraction) * 100))) + "%";
@@ -83,27 +121,72 @@ public:
     std::vector<Section> sections;
 
     void Root(GameObject* root) {
-        sections.push_back(Section{"", 0, false, _sequence++, {}, {}, {}, {}});
-        Walk(root, sections.size() - 1, 1.f);
+        sections.push_back(NewSection("", 0, false));
+        Inherited place;
+        Walk(root, sections.size() - 1, 1.f, place);
     }
 
 private:
-    size_t _sequence = 0;
+    // What touches and layout inherit from the parents.
+    struct Inherited {
+        Box box;
+        Box screen;
+        Vector2 scale{1, 1};
+        bool touchable = false; // under a canvas that takes touches
+        bool blocks = true;     // no canvas group above lets touches through
+    };
 
-    void Walk(GameObject* o, size_t section, float alpha) {
+    size_t _sequence = 0;
+    size_t _draws = 0;
+
+    Section NewSection(const std::string& title, int order, bool canvas) {
+        Section s;
+        s.title = title;
+        s.order = order;
+        s.canvas = canvas;
+        s.sequence = _sequence++;
+        return s;
+    }
+
+    void Walk(GameObject* o, size_t section, float alpha, Inherited place) {
         if (!o->activeInHierarchy()) return;
-        if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled)
+        if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled) {
             alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
+            place.blocks = g->ignoreParentGroups ? g->blocksRaycasts : place.blocks && g->blocksRaycasts;
+        }
+        bool rootCanvas = false;
         if (auto* canvas = o->GetComponent<Canvas>()) {
             if (!canvas->enabled) return;
             bool nested = sections[section].canvas;
             if (!nested || canvas->overrideSorting) {
-                int order = canvas->sortingOrder;
-                sections.push_back(Section{o->name, order, true, _sequence++, {}, {}, {}, {}});
+                sections.push_back(NewSection(o->name, canvas->sortingOrder, true));
                 section = sections.size() - 1;
             }
+            if (!nested) {
+                rootCanvas = true;
+                place.box = place.screen = ScreenOf(o);
+                place.scale = {1, 1};
+            }
+            if (auto* r = o->GetComponent<GraphicRaycaster>(); r && r->enabled) place.touchable = true;
         }
-        if (alpha <= 0) return;
+        auto* rect = o->GetComponent<RectTransform>();
+        if (rect && !rootCanvas) place.box = Layout(place.box, *rect, place.scale);
+        size_t draw = _draws++;
+        // Transparent raycast targets still take touches, so blockers count whatever their alpha.
+        if (auto* img = o->GetComponent<Image>(); img && img->enabled && img->raycastTarget && rect &&
+                                                   sections[section].canvas && place.touchable && place.blocks &&
+                                                   Covers(place.box, place.screen))
+            sections[section].blockerDraws.push_back(draw);
+        bool widget = Shows(o->GetComponent<Button>()) || Shows(o->GetComponent<InputField>()) ||
+                      Shows(o->GetComponent<Toggle>()) || Shows(o->GetComponent<Dropdown>()) ||
+                      Shows(o->GetComponent<Slider>());
+        if (alpha <= 0) {
+            // Unseen, but it may still hold a blocker.
+            if (!widget)
+                for (auto& child : o->children())
+                    Walk(child.get(), section, alpha, place);
+            return;
+        }
         Section& s = sections[section];
         bool visible = false;
         for (auto& c : o->components()) {
@@ -120,6 +203,7 @@ private:
             if (label.empty()) label = o->name;
             s.lines.push_back("[" + label + "]" + (b->IsInteractable() ? "" : " (disabled)"));
             s.buttons.push_back(b);
+            s.buttonDraws.push_back(draw);
             consumesChildren = visible = true;
         } else if (auto* f = o->GetComponent<InputField>(); Shows(f)) {
             std::string shown = f->Shown();
@@ -155,7 +239,7 @@ private:
         if (consumesChildren) return;
         // Children may add sections; copy the list since the walk only reads.
         for (auto& child : o->children())
-            Walk(child.get(), section, alpha);
+            Walk(child.get(), section, alpha, place);
     }
 };
 
@@ -166,7 +250,7 @@ std::vector<Section> Sections() {
             w.Root(root.get());
     auto sections = std::move(w.sections);
     sections.erase(
-        std::remove_if(sections.begin(), sections.end(), [](const Section& s) { return s.lines.empty(); }),
+        std::remove_if(sections.begin(), sections.end(), [](const Section& s) { return s.lines.empty() && s.blockerDraws.empty(); }),
         sections.end());
     std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) {
         if (a.canvas != b.canvas) return a.canvas; // objects under no canvas come last
@@ -181,6 +265,7 @@ std::vector<Section> Sections() {
             m.lines.insert(m.lines.end(), s.lines.begin(), s.lines.end());
             m.objects.insert(m.objects.end(), s.objects.begin(), s.objects.end());
             m.buttons.insert(m.buttons.end(), s.buttons.begin(), s.buttons.end());
+            m.buttonDraws.insert(m.buttonDraws.end(), s.buttonDraws.begin(), s.buttonDraws.end());
             m.inputs.insert(m.inputs.end(), s.inputs.begin(), s.inputs.end());
         } else {
             merged.push_back(std::move(s));
@@ -194,6 +279,7 @@ std::vector<Section> Sections() {
 std::string ScreenDump::Render() {
     std::string out;
     for (auto& s : Sections()) {
+        if (s.lines.empty()) continue;
         out += s.canvas ? "== " + s.title + " ==\n" : "== (scene) ==\n";
         for (auto& line : s.lines)
             out += "  " + line + "\n";
@@ -201,12 +287,36 @@ std::string ScreenDump::Render() {
     return out;
 }
 
-std::vector<Button*> ScreenDump::FindButtons(const std::string& text) {
+namespace {
+
+// Visible buttons matching `textOrPath`, those a touch reaches or those under a blocker.
+std::vector<Button*> Matching(const std::string& textOrPath, bool covered) {
     std::vector<Button*> out;
-    for (auto& s : Sections())
-        for (Button* b : s.buttons)
-            if (SameText(b->Label(), text) || SameText(b->gameObject()->name, text)) out.push_back(b);
+    bool blockedAbove = false; // a higher canvas holds a full-screen blocker
+    for (auto& s : Sections()) {
+        for (size_t i = 0; i < s.buttons.size(); ++i) {
+            Button* b = s.buttons[i];
+            const GameObject* o = b->gameObject();
+            if (!SameText(b->Label(), textOrPath) && !SameText(o->name, textOrPath) &&
+                !SameText(o->Path(), textOrPath))
+                continue;
+            bool under = blockedAbove || std::any_of(s.blockerDraws.begin(), s.blockerDraws.end(),
+                                                     [&](size_t d) { return d > s.buttonDraws[i]; });
+            if (under == covered) out.push_back(b);
+        }
+        blockedAbove = blockedAbove || !s.blockerDraws.empty();
+    }
     return out;
+}
+
+} // namespace
+
+std::vector<Button*> ScreenDump::FindButtons(const std::string& textOrPath) {
+    return Matching(textOrPath, false);
+}
+
+std::vector<Button*> ScreenDump::FindCoveredButtons(const std::string& textOrPath) {
+    return Matching(textOrPath, true);
 }
 
 InputField* ScreenDump::FindInputField(const std::string& nameOrPlaceholder) {

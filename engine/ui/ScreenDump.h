@@ -18,9 +18,13 @@ class ScreenDump {
 public:
     static std::string Render();
 
-    // Visible buttons whose label (or object name) equals `text`, ignoring case and outer spaces,
-    // in screen order (top-most first).
-    static std::vector<Button*> FindButtons(const std::string& text);
+    // Buttons a player could touch: visible, and no full-screen raycast target of a touchable
+    // canvas (a window backdrop, the loading overlay, a fading cover) drawn above them. Matched by
+    // label, object name or object path, ignoring case and outer spaces, top-most first.
+    // Non-interactable buttons are included (their line says "(disabled)").
+    static std::vector<Button*> FindButtons(const std::string& textOrPath);
+    // The visible buttons matching `textOrPath` that such an overlay covers, top-most first.
+    static std::vector<Button*> FindCoveredButtons(const std::string& textOrPath);
     // The first visible input field whose object name or placeholder equals `nameOrPlaceholder`
     // (ignoring case), top-most first; nullptr if none.
     static InputField* FindInputField(const std::string& nameOrPlaceholder);

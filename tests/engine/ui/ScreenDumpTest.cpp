@@ -89,6 +89,69 @@ TEST_F(ScreenDumpTest, FindsButtonsAndFieldsTopMostFirst) {
     EXPECT_EQ(ScreenDump::FindInputField("Senha"), nullptr);
 }
 
+TEST_F(ScreenDumpTest, ButtonsUnderAFullScreenRaycastTargetCannotBeFound) {
+    MakeButton(GameObject::Create("World"), "Play", "Jogar");
+    auto* low = CanvasNamed("Low", 1);
+    auto* lowOk = MakeButton(low, "Ok", "OK");
+    auto* high = CanvasNamed("High", 5);
+    high->AddComponent<RectTransform>()->sizeDelta = {1080, 1920};
+    high->AddComponent<GraphicRaycaster>();
+    MakeButton(high, "Before", "Antes");
+    auto* holder = GameObject::Create("Holder", high);
+    holder->AddComponent<RectTransform>()->Stretch();
+    auto* backdrop = GameObject::Create("Backdrop", holder);
+    backdrop->AddComponent<RectTransform>()->Stretch();
+    auto* image = backdrop->AddComponent<Image>();
+    auto* after = MakeButton(high, "Close", "Fechar");
+
+    // What the blocker is, and whether it still covers what lies under it.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool covers;
+    };
+    std::vector<Case> cases = {
+        {"stretched raycast target", [] {}, true},
+        {"transparent, still takes touches", [&] { image->color.a = 0; }, true},
+        {"sized to the screen around the centre",
+         [&] {
+             auto* r = backdrop->GetComponent<RectTransform>();
+             r->anchorMin = r->anchorMax = {0.5f, 0.5f};
+             r->sizeDelta = {1080, 1920};
+         },
+         true},
+        {"not a raycast target", [&] { image->raycastTarget = false; }, false},
+        {"image disabled", [&] { image->SetEnabled(false); }, false},
+        {"inactive", [&] { backdrop->SetActive(false); }, false},
+        {"smaller than the screen", [&] { backdrop->GetComponent<RectTransform>()->sizeDelta = {-200, 0}; },
+         false},
+        {"shrunk by its parent's scale", [&] { holder->GetComponent<RectTransform>()->localScale = {0.5f, 1, 1}; },
+         false},
+        {"canvas takes no touches", [&] { high->GetComponent<GraphicRaycaster>()->SetEnabled(false); }, false},
+        {"group lets touches through", [&] { holder->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(ScreenDump::FindButtons("OK").empty(), c.covers);
+        EXPECT_EQ(ScreenDump::FindCoveredButtons("OK"), c.covers ? std::vector<Button*>{lowOk} : std::vector<Button*>{});
+        EXPECT_EQ(ScreenDump::FindButtons("Jogar").empty(), c.covers); // the scene lies under every canvas
+        EXPECT_EQ(ScreenDump::FindButtons("Antes").empty(), c.covers); // drawn before it on the same canvas
+        EXPECT_EQ(ScreenDump::FindButtons("Fechar"), std::vector<Button*>{after}); // drawn after it
+        EXPECT_EQ(ScreenDump::FindButtons("High/Close"), std::vector<Button*>{after}); // by path
+        EXPECT_NE(ScreenDump::Render().find("[Antes]"), std::string::npos); // still seen through it
+        // Back to the covering state.
+        image->color.a = 1;
+        image->raycastTarget = true;
+        image->SetEnabled(true);
+        backdrop->SetActive(true);
+        backdrop->GetComponent<RectTransform>()->Stretch();
+        holder->GetComponent<RectTransform>()->localScale = Vector3::one();
+        high->GetComponent<GraphicRaycaster>()->SetEnabled(true);
+        if (auto* g = holder->GetComponent<CanvasGroup>()) g->blocksRaycasts = true;
+    }
+}
+
 TEST_F(ScreenDumpTest, NestedCanvasesSortOnlyWhenTheyOverride) {
     auto* outer = CanvasNamed("Outer", 1);
     Label(outer, "fora");

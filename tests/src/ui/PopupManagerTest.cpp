@@ -131,4 +131,28 @@ TEST_F(PopupManagerTest, TheDumpReadsCoverLoadingPopupWindowsThenTheScene) {
     }
 }
 
+TEST_F(PopupManagerTest, OnlyButtonsNoOverlayCoversCanBeFound) {
+    using engine::ScreenDump;
+    engine::GameObject::Create("Home")->AddComponent<engine::Button>();
+    Kovalto::Manager::WindowManager::SetWindow(Api(), "A", false, false);
+    EXPECT_TRUE(ScreenDump::FindButtons("Home").empty()); // behind the window's backdrop
+    EXPECT_EQ(ScreenDump::FindButtons("Fechar").size(), 1u);
+
+    engine::GameObject::Create("Pop")->AddComponent<Kovalto::ShowPopup>()->ShowPopupComplete();
+    EXPECT_TRUE(ScreenDump::FindButtons("Fechar").empty()); // behind the popup's backdrop
+    EXPECT_EQ(ScreenDump::FindCoveredButtons("Fechar").size(), 1u);
+    EXPECT_EQ(ScreenDump::FindButtons("OK").size(), 1u);
+
+    Kovalto::Loading::ShowLoading();
+    EXPECT_TRUE(ScreenDump::FindButtons("OK").empty());
+    Kovalto::Loading::CloseLoading();
+    EXPECT_EQ(ScreenDump::FindButtons("OK").size(), 1u);
+
+    Kovalto::Fade::Fader::FadeIn(1.0f);
+    engine::Engine::RunFor(0.2);
+    EXPECT_TRUE(ScreenDump::FindButtons("OK").empty()); // a fading cover takes the touches
+    engine::Engine::RunFor(0.5);
+    EXPECT_EQ(ScreenDump::FindButtons("OK").size(), 1u); // the cover lets them through once opaque
+}
+
 } // namespace
