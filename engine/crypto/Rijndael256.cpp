@@ -125,31 +125,40 @@ Rijndael256::Rijndael256(ByteSpan key) {
         }
 }
 
-// One round over the eight columns, unrolled: column j takes row r from column j + shift(r) when
-// encrypting (shifts 0, 1, 3, 4) and from column j - shift(r) when decrypting.
-#define MIREL_ENC_COL(t, s, rk, j)                                                                           \
-    t[j] = kT.te[0][s[j] >> 24] ^ kT.te[1][(s[(j + 1) & 7] >> 16) & 0xff] ^                                  \
-           kT.te[2][(s[(j + 3) & 7] >> 8) & 0xff] ^ kT.te[3][s[(j + 4) & 7] & 0xff] ^ rk[j]
-#define MIREL_DEC_COL(t, s, rk, j)                                                                           \
-    t[j] = kT.td[0][s[j] >> 24] ^ kT.td[1][(s[(j + 7) & 7] >> 16) & 0xff] ^                                  \
-           kT.td[2][(s[(j + 5) & 7] >> 8) & 0xff] ^ kT.td[3][s[(j + 4) & 7] & 0xff] ^ rk[j]
-#define MIREL_ROUND(COL, t, s, rk)                                                                           \
-    COL(t, s, rk, 0);                                                                                        \
-    COL(t, s, rk, 1);                                                                                        \
-    COL(t, s, rk, 2);                                                                                        \
-    COL(t, s, rk, 3);                                                                                        \
-    COL(t, s, rk, 4);                                                                                        \
-    COL(t, s, rk, 5);                                                                                        \
-    COL(t, s, rk, 6);                                                                                        \
-    COL(t, s, rk, 7)
-
 Rijndael256::~Rijndael256() {
     OPENSSL_cleanse(_encKeys.data(), sizeof _encKeys);
     OPENSSL_cleanse(_decKeys.data(), sizeof _decKeys);
 }
 
-void Rijndael256::EncryptBlock(const uint8_t* in, uint8_t* out) const {
-    const uint32_t* rk = _encKeys.data();
+namespace {
+
+// Column j takes row r from column j + shift(r) when encrypting (shifts 0, 1, 3, 4) and from
+// column j - shift(r) when decrypting; the rounds use the matching word tables and S-box.
+template <bool Inverse> struct Direction {
+    static constexpr int row1 = Inverse ? 7 : 1;
+    static constexpr int row2 = Inverse ? 5 : 3;
+    static constexpr int row3 = 4;
+    static constexpr const uint32_t (&words)[4][256] = Inverse ? kT.td : kT.te;
+    static constexpr const uint8_t (&box)[256] = Inverse ? kT.inv : kT.sbox;
+};
+
+// One round over the eight columns, unrolled.
+#define MIREL_COL(D, t, s, rk, j)                                                                            \
+    t[j] = D::words[0][s[j] >> 24] ^ D::words[1][(s[(j + D::row1) & 7] >> 16) & 0xff] ^                      \
+           D::words[2][(s[(j + D::row2) & 7] >> 8) & 0xff] ^ D::words[3][s[(j + D::row3) & 7] & 0xff] ^      \
+           rk[j]
+#define MIREL_ROUND(D, t, s, rk)                                                                             \
+    MIREL_COL(D, t, s, rk, 0);                                                                               \
+    MIREL_COL(D, t, s, rk, 1);                                                                               \
+    MIREL_COL(D, t, s, rk, 2);                                                                               \
+    MIREL_COL(D, t, s, rk, 3);                                                                               \
+    MIREL_COL(D, t, s, rk, 4);                                                                               \
+    MIREL_COL(D, t, s, rk, 5);                                                                               \
+    MIREL_COL(D, t, s, rk, 6);                                                                               \
+    MIREL_COL(D, t, s, rk, 7)
+
+template <bool Inverse> void RunBlock(const uint32_t* rk, const uint8_t* in, uint8_t* out) {
+    using D = Direction<Inverse>;
     uint32_t a[kNb];
     uint32_t b[kNb];
     for (int j = 0; j < kNb; ++j)
@@ -157,47 +166,34 @@ void Rijndael256::EncryptBlock(const uint8_t* in, uint8_t* out) const {
     // Rounds 1..13 alternate between the two state arrays; round 13 leaves the state in b.
     for (int r = 1; r < kRounds - 1; r += 2) {
         rk += kNb;
-        MIREL_ROUND(MIREL_ENC_COL, b, a, rk);
+        MIREL_ROUND(D, b, a, rk);
         rk += kNb;
-        MIREL_ROUND(MIREL_ENC_COL, a, b, rk);
+        MIREL_ROUND(D, a, b, rk);
     }
     rk += kNb;
-    MIREL_ROUND(MIREL_ENC_COL, b, a, rk);
+    MIREL_ROUND(D, b, a, rk);
     rk += kNb;
+    // The last round has no column mixing.
     for (int j = 0; j < kNb; ++j) {
-        uint32_t v = uint32_t(kT.sbox[b[j] >> 24]) << 24 |
-                     uint32_t(kT.sbox[(b[(j + 1) & 7] >> 16) & 0xff]) << 16 |
-                     uint32_t(kT.sbox[(b[(j + 3) & 7] >> 8) & 0xff]) << 8 | kT.sbox[b[(j + 4) & 7] & 0xff];
-        Store(v ^ rk[j], out + 4 * j);
-    }
-}
-
-void Rijndael256::DecryptBlock(const uint8_t* in, uint8_t* out) const {
-    const uint32_t* rk = _decKeys.data();
-    uint32_t a[kNb];
-    uint32_t b[kNb];
-    for (int j = 0; j < kNb; ++j)
-        a[j] = Load(in + 4 * j) ^ rk[j];
-    for (int r = 1; r < kRounds - 1; r += 2) {
-        rk += kNb;
-        MIREL_ROUND(MIREL_DEC_COL, b, a, rk);
-        rk += kNb;
-        MIREL_ROUND(MIREL_DEC_COL, a, b, rk);
-    }
-    rk += kNb;
-    MIREL_ROUND(MIREL_DEC_COL, b, a, rk);
-    rk += kNb;
-    for (int j = 0; j < kNb; ++j) {
-        uint32_t v = uint32_t(kT.inv[b[j] >> 24]) << 24 |
-                     uint32_t(kT.inv[(b[(j + 7) & 7] >> 16) & 0xff]) << 16 |
-                     uint32_t(kT.inv[(b[(j + 5) & 7] >> 8) & 0xff]) << 8 | kT.inv[b[(j + 4) & 7] & 0xff];
+        uint32_t v =
+            uint32_t(D::box[b[j] >> 24]) << 24 | uint32_t(D::box[(b[(j + D::row1) & 7] >> 16) & 0xff]) << 16 |
+            uint32_t(D::box[(b[(j + D::row2) & 7] >> 8) & 0xff]) << 8 | D::box[b[(j + D::row3) & 7] & 0xff];
         Store(v ^ rk[j], out + 4 * j);
     }
 }
 
 #undef MIREL_ROUND
-#undef MIREL_DEC_COL
-#undef MIREL_ENC_COL
+#undef MIREL_COL
+
+} // namespace
+
+void Rijndael256::EncryptBlock(const uint8_t* in, uint8_t* out) const {
+    RunBlock<false>(_encKeys.data(), in, out);
+}
+
+void Rijndael256::DecryptBlock(const uint8_t* in, uint8_t* out) const {
+    RunBlock<true>(_decKeys.data(), in, out);
+}
 
 std::vector<uint8_t> Rijndael256::EncryptCbc(ByteSpan iv, ByteSpan plain) const {
     if (iv.size() != blockSize) throw CryptoError("Rijndael-256 needs a 32-byte IV");

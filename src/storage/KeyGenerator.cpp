@@ -19,8 +19,8 @@ const std::vector<std::string> KeyGenerator::alphaNumericChars = {
 namespace {
 
 KeyGenerator::RandomSource& Source() {
-    static KeyGenerator::RandomSource source;
-    return source;
+    static engine::ResetStatic<KeyGenerator::RandomSource> source;
+    return source.Get();
 }
 
 std::vector<uint8_t> Draw(size_t count) {
@@ -72,14 +72,6 @@ std::string KeyGenerator::GetUniqueKeyOriginal_BIASED(int size, TypeGenerator ty
 }
 
 void KeyGenerator::SetRandomSource(RandomSource source) {
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        engine::ResetHooks::Add([] {
-            Source() = nullptr;
-            hooked = false;
-        });
-    }
     Source() = std::move(source);
 }
 

@@ -12,31 +12,14 @@ namespace Kovalto::Data {
 using Core::Extensions::PlayerPrefsExtensions;
 using engine::PlayerPrefs;
 
-namespace {
-
-MirelChangeEvent<int>& HookedEvent(MirelChangeEvent<int>& e, bool& hooked) {
-    if (!hooked) {
-        hooked = true;
-        engine::ResetHooks::Add([&e, &hooked] {
-            e.RemoveAllListeners();
-            hooked = false;
-        });
-    }
-    return e;
-}
-
-} // namespace
-
 MirelChangeEvent<int>& MirelData::MirelPointsChangeEvent() {
-    static MirelChangeEvent<int> e;
-    static bool hooked = false;
-    return HookedEvent(e, hooked);
+    static engine::ResetStatic<MirelChangeEvent<int>> e;
+    return e.Get();
 }
 
 MirelChangeEvent<int>& MirelData::MirelLevelChangeEvent() {
-    static MirelChangeEvent<int> e;
-    static bool hooked = false;
-    return HookedEvent(e, hooked);
+    static engine::ResetStatic<MirelChangeEvent<int>> e;
+    return e.Get();
 }
 
 std::string MirelData::ProvisionalDeviceID() {

@@ -120,7 +120,7 @@ TEST_F(MirelDataTest, DeviceIdAndVersionComeFromTheApplication) {
         const char* name;
         int code;
         const char* text;
-    } cases[] = {{"2.0", 31, "v2.0.31"}, {"1.2", 15, "v1.2.15"}, {"", 0, "v.0"}};
+    } cases[] = {{"2.0", 31, "v2.0.31"}, {"1.2", 15, "v1.2.15"}, {"1.2", 1234, "v1.2.1234"}, {"", 0, "v.0"}};
     for (const auto& c : cases) {
         engine::Application::version = c.name;
         engine::Application::versionCode = c.code;

@@ -55,6 +55,11 @@ TEST_F(PlayerPrefsExtensionsTest, EncryptedValuesRoundTripUnderCipheredNames) {
         PlayerPrefsExtensions::SetFloatEncrypty("ratio", v);
         EXPECT_EQ(PlayerPrefsExtensions::GetFloatEncrypty("ratio", 9.0f), v);
     }
+    // Written in the device's number format (pt-BR here).
+    PlayerPrefsExtensions::SetFloatEncrypty("ratio", -2.5f);
+    EXPECT_EQ(ValueCipher::Decrypt(PlayerPrefs::GetString(Crypt::Encrypt("ratio_FloatEncrypty")),
+                                   PlayerPrefsExtensions::crypyKey),
+              "-2,5");
     EXPECT_TRUE(PlayerPrefs::HasKey(Crypt::Encrypt("greeting")));
     EXPECT_TRUE(PlayerPrefs::HasKey(Crypt::Encrypt("ratio_FloatEncrypty")));
     EXPECT_FALSE(PlayerPrefs::HasKey("greeting"));
