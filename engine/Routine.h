@@ -119,6 +119,8 @@ public:
     bool operator==(const RoutineHandle& o) const { return _id == o._id; }
     bool IsRunning() const;
     bool IsDone() const { return !IsRunning(); }
+    // Running, or how it ended while something still holds it; an ended routine that nothing holds
+    // any more reads Done, so ask OnEnd to learn whether it failed or was stopped.
     RoutineStatus Status() const;
     void Stop() const;
     void SetPaused(bool paused) const;

@@ -155,11 +155,13 @@ void SceneManager::ActivateReady() {
 
 void SceneManager::Activate(int buildIndex) {
     auto& s = St();
-    std::unique_ptr<Scene> previous = std::move(s.active);
-    if (previous) {
-        previous->_loaded = false;
-        while (!previous->_roots.empty()) World::DestroyNow(previous->_roots.back().get());
+    // The old scene stays active while it is torn down, so objects its OnDestroy callbacks make
+    // land in it and die with it instead of in a stray scene.
+    if (s.active) {
+        s.active->_loaded = false;
+        while (!s.active->_roots.empty()) World::DestroyNow(s.active->_roots.back().get());
     }
+    std::unique_ptr<Scene> previous = std::move(s.active);
     s.active = std::make_unique<Scene>();
     s.active->_name = s.buildList[buildIndex].name;
     s.active->_buildIndex = buildIndex;
@@ -180,9 +182,12 @@ void SceneManager::Reset() {
     s.loads.clear();
     s.activeChanged.clear();
     s.loaded.clear();
-    for (auto* scene : {s.active.get(), s.persistent.get()})
-        if (scene)
-            while (!scene->_roots.empty()) World::DestroyNow(scene->_roots.back().get());
+    // Until both are empty: an OnDestroy of a persistent object may make one in the active scene.
+    auto empty = [](const std::unique_ptr<Scene>& scene) { return !scene || scene->_roots.empty(); };
+    while (!empty(s.active) || !empty(s.persistent))
+        for (auto* scene : {s.active.get(), s.persistent.get()})
+            if (scene)
+                while (!scene->_roots.empty()) World::DestroyNow(scene->_roots.back().get());
     s.active.reset();
     s.persistent.reset();
 }

@@ -65,8 +65,9 @@ void World::Teardown(Component* c) {
 }
 
 void World::TeardownTree(GameObject* o) {
-    for (auto& c : o->_components) Teardown(c.get());
-    for (auto& child : o->_children) TeardownTree(child.get());
+    // By index: OnDestroy may add components or children to the dying object, and they die with it.
+    for (size_t i = 0; i < o->_components.size(); ++i) Teardown(o->_components[i].get());
+    for (size_t i = 0; i < o->_children.size(); ++i) TeardownTree(o->_children[i].get());
     o->EndLife();
 }
 
