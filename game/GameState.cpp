@@ -12,16 +12,8 @@ struct State {
 };
 
 State& TheState() {
-    static State state;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            TheState() = State{};
-            registered = false;
-        });
-    }
-    return state;
+    static engine::ResetStatic<State> state;
+    return state.Get();
 }
 
 } // namespace

@@ -20,16 +20,8 @@ struct Shared {
 };
 
 Shared& TheShared() {
-    static Shared shared;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            TheShared() = Shared{};
-            registered = false;
-        });
-    }
-    return shared;
+    static engine::ResetStatic<Shared> shared;
+    return shared.Get();
 }
 
 } // namespace

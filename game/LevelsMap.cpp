@@ -22,16 +22,8 @@ struct Shared {
 };
 
 Shared& TheShared() {
-    static Shared shared;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            TheShared() = Shared{};
-            registered = false;
-        });
-    }
-    return shared;
+    static engine::ResetStatic<Shared> shared;
+    return shared.Get();
 }
 
 } // namespace
@@ -93,7 +85,15 @@ void LevelsMap::OnEnable() {
 void LevelsMap::Start() {
     if (!OpenLevelOnLoad()) return;
     SetOpenLevelOnLoad(false);
-    OpenLevel(engine::PlayerPrefs::GetInt("OpenLevel", 0));
+    // The level after the map's last one is not a level yet: the player stays on the map, where
+    // the end of the levels is shown, instead of being sent into a level beyond it.
+    const int level = engine::PlayerPrefs::GetInt("OpenLevel", 0);
+    auto* node = Node(level);
+    if (!node || node->isLocked) {
+        engine::Log::Info("Level " + std::to_string(level) + " is not open on the map; staying on the map");
+        return;
+    }
+    OpenLevel(level);
 }
 
 void LevelsMap::OnDestroy() {

@@ -32,6 +32,7 @@ public:
     static int MaxLevel();
     static void RaiseMaxLevel(int level);
     static bool IsLevelLocked(int level);
+    // When the map next starts it opens "OpenLevel", if that level is open on the map.
     static void SetOpenLevelOnLoad(bool open);
     static bool OpenLevelOnLoad();
 

@@ -5,16 +5,8 @@
 namespace Match3 {
 
 ModuleHooks& ModuleHooks::Get() {
-    static ModuleHooks hooks;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            hooks = ModuleHooks{};
-            registered = false;
-        });
-    }
-    return hooks;
+    static engine::ResetStatic<ModuleHooks> hooks;
+    return hooks.Get();
 }
 
 } // namespace Match3

@@ -6,16 +6,8 @@ namespace Match3 {
 namespace {
 
 std::shared_ptr<IRewardLayer>& Slot() {
-    static std::shared_ptr<IRewardLayer> layer;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            Slot().reset();
-            registered = false;
-        });
-    }
-    return layer;
+    static engine::ResetStatic<std::shared_ptr<IRewardLayer>> layer;
+    return layer.Get();
 }
 
 } // namespace

@@ -70,6 +70,19 @@ TEST_F(Match3Test, ClosingTheWinMenuQueuesTheNextLevelOutsideWaitMode) {
     EXPECT_EQ(LevelManager::Instance()->currentLevel(), 5);
 }
 
+TEST_F(Match3Test, ClosingTheWinMenuAfterTheMapsLastLevelStaysOnTheMap) {
+    CompleteUpTo(levelCount - 1);
+    auto* map = LoadMap();
+    map->OpenLevel(levelCount);
+    LevelManager::Instance()->Win(3);
+    engine::FindObjectOfType<MenuComplete>()->Close();
+    Frames(2);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("OpenLevel"), levelCount + 1);
+    EXPECT_FALSE(LevelsMap::OpenLevelOnLoad());
+    EXPECT_NE(GameState::Get(), GameStatus::Playing); // no level beyond the map was started
+    EXPECT_EQ(LevelManager::Instance()->currentLevel(), 0);
+}
+
 TEST_F(Match3Test, ClosingTheWinMenuInWaitModeOnlyReturnsToTheMap) {
     CompleteUpTo(9);
     auto* map = LoadMap();
