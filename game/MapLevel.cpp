@@ -28,21 +28,19 @@ void MapLevel::Release() {
     if (auto* map = LevelsMap::Instance()) map->OpenLevel(number);
 }
 
-std::string MapLevel::Describe() const {
-    std::string line = "Nível " + std::to_string(number) + ": ";
-    if (isLocked) return line + "bloqueado";
-    if (starsCount <= 0) return line + "a jogar";
-    return line + std::to_string(starsCount) + (starsCount == 1 ? " estrela" : " estrelas");
+std::string MapLevel::Label() const {
+    std::string label = "Nível " + std::to_string(number);
+    if (isLocked) return label + " (bloqueado)";
+    label += ' ';
+    for (int star = 1; star <= kMaxStars; ++star)
+        label += star <= starsCount ? "★" : "☆";
+    return label;
 }
 
 void LastLevelNode::Press() {
     MapLevel::Press();
     number = engine::Random::Range(kFirstRandomLevel, kEndRandomLevel);
     if (auto* layer = RewardLayer::Get()) layer->LastLevelPressed();
-}
-
-std::string LastLevelNode::Describe() const {
-    return {};
 }
 
 } // namespace Match3

@@ -3,12 +3,16 @@
 // Pressing and releasing an unlocked node opens its level.
 #include "engine/Component.h"
 
+#include <string>
+
 namespace Match3 {
 
 class MapLevel : public engine::ComponentOf<MapLevel> {
 public:
     MapLevel() = default;
     explicit MapLevel(int levelNumber) : number(levelNumber) {}
+
+    static constexpr int kMaxStars = 3;
 
     int number = 0;
     bool isLocked = true;
@@ -20,7 +24,8 @@ public:
     virtual void Press();
     // Opens the level when the press is released on an unlocked node.
     void Release();
-    std::string Describe() const override;
+    // What the node shows: "Nível 3 ★★☆", or "Nível 4 (bloqueado)".
+    std::string Label() const;
 
 protected:
     bool _pressed = false;
@@ -36,7 +41,6 @@ public:
     LastLevelNode() { isLocked = false; }
     void Awake() override {}
     void Press() override;
-    std::string Describe() const override;
 };
 
 } // namespace Match3

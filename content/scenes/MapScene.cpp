@@ -39,14 +39,36 @@ GameObject* AddCanvas(const std::string& name, int sortingOrder) {
     return object;
 }
 
-void BindNode(Match3::MapLevel* node) {
+engine::Button* BindNode(Match3::MapLevel* node) {
     auto* button = node->gameObject()->AddComponent<engine::Button>();
     button->onClick.AddListener([ref = engine::Ref<Match3::MapLevel>(node)] {
         if (!ref) return;
         ref->Press();
         ref->Release();
     });
+    return button;
 }
+
+// One line per node on screen: an open level is its button ("[Nível 3 ★★☆]"), a locked one only
+// its text ("Nível 4 (bloqueado)"), so it can be neither read as a button nor pressed.
+class MapNodeView : public engine::ComponentOf<MapNodeView> {
+public:
+    engine::Ref<Match3::MapLevel> node;
+    engine::Ref<engine::Button> button;
+    engine::Ref<engine::Text> label;
+
+    void RemapRefs(const engine::RefRemapper& remap) override {
+        remap(node);
+        remap(button);
+        remap(label);
+    }
+    void LateUpdate() override { Show(); }
+    void Show() {
+        if (!node) return;
+        if (label) label->text = node->Label();
+        if (button) button->SetEnabled(!node->isLocked);
+    }
+};
 
 } // namespace
 
@@ -62,8 +84,11 @@ void BuildMapScene() {
     auto* mapObject = GameObject::Create("LevelsMap", mapCanvas);
     auto* map = mapObject->AddComponent<Match3::LevelsMap>();
     for (auto& node : map->Nodes()) {
-        BindNode(node.get());
-        AddText("Label", node->gameObject(), "Jogar nível " + std::to_string(node->number));
+        auto* view = node->gameObject()->AddComponent<MapNodeView>();
+        view->node = node;
+        view->button = engine::Ref<engine::Button>(BindNode(node.get()));
+        view->label = engine::Ref<engine::Text>(AddText("Label", node->gameObject(), ""));
+        view->Show();
     }
     auto* lastLevelNode = map->LastLevel();
     BindNode(lastLevelNode);

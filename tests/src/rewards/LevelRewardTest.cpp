@@ -4,6 +4,7 @@
 #include "engine/ui/ScreenDump.h"
 #include "game/GameState.h"
 #include "game/MapLevel.h"
+#include "src/database/SavePoints.h"
 #include "src/rewards/NoMoreLevels.h"
 #include "tests/src/rewards/RewardsFixture.h"
 
@@ -14,6 +15,7 @@ using Kovalto::NoMoreLevels;
 
 TEST_F(RewardsTest, WinningTheFrontierBooksOnePointUnderItsLevelKeyAndCountsUp) {
     Completed(4);
+    Kovalto::DataBase::PointsMultiplier::SetSource([] { return 3.f; }); // not for level points
     auto* map = EnterMap();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(player()->last_level, 4); // the refresh records the last completed level
@@ -175,4 +177,24 @@ TEST_F(RewardsTest, InWaitModeOnlyWinsFromTheLastLevelNodePayEachUnderAFreshKey)
     menu = WinLevel(4);
     EXPECT_EQ(Won(menu), "0");
     EXPECT_EQ(player()->mirel_points, 2);
+}
+
+TEST_F(RewardsTest, TheMapShowsOneLinePerNodeAndOnlyOpenLevelsAsButtons) {
+    Completed(2, 2);
+    EnterMap();
+    const std::string screen = engine::ScreenDump::Render();
+    for (const char* line : {"  [Nível 1 ★★☆]\n", "  [Nível 3 ☆☆☆]\n", "  Nível 4 (bloqueado)\n"})
+        EXPECT_NE(screen.find(line), std::string::npos) << line << screen;
+    size_t nodeLines = 0;
+    for (size_t at = screen.find("Nível "); at != std::string::npos; at = screen.find("Nível ", at + 1))
+        ++nodeLines;
+    EXPECT_EQ(nodeLines, static_cast<size_t>(Match3::LevelsMap::MaxLevel()));
+    EXPECT_EQ(engine::ScreenDump::FindButtons("Nível 3 ☆☆☆").size(), 1u);
+    EXPECT_TRUE(engine::ScreenDump::FindButtons("Nível 4 (bloqueado)").empty());
+
+    // A won level shows its stars once the map is back.
+    WinLevel(3, 1);
+    EnterMap();
+    EXPECT_NE(engine::ScreenDump::Render().find("  [Nível 3 ★☆☆]\n"), std::string::npos);
+    EXPECT_NE(engine::ScreenDump::Render().find("  [Nível 4 ☆☆☆]\n"), std::string::npos);
 }
