@@ -25,19 +25,27 @@ engine::Routine Launcher::InicializeAndLoadNextScene() {
 engine::Routine Launcher::Sequence(int nextScene, float delay) {
     co_await engine::WaitForSeconds(0.1);
     auto handlers = GameSettings::Instance().eventsHandler;
-    for (auto& handler : handlers) co_await handler->Initialize();
+    for (auto& handler : handlers) {
+        auto init = handler->Initialize();
+        co_await std::move(init);
+    }
     co_await Initialize();
     if (!AndroidCheckVersion(14)) {
-        if (checkForUpdate) co_await checkForUpdate();
+        if (checkForUpdate) {
+            auto check = checkForUpdate();
+            co_await std::move(check);
+        }
         if (!isUpdate || !isUpdate()) co_return;
     }
     auto load = engine::SceneManager::LoadSceneAsync(nextScene);
     load->allowSceneActivation = false;
     co_await engine::WaitForSeconds(delay);
-    co_await Fade::Fader::FadeIn(0.7f);
+    auto fadeIn = Fade::Fader::FadeIn(0.7f);
+    co_await fadeIn;
     load->allowSceneActivation = true;
     while (load->progress < 0.9f) co_await engine::NextFrame();
-    co_await Fade::Fader::FadeOut(0.7f);
+    auto fadeOut = Fade::Fader::FadeOut(0.7f);
+    co_await fadeOut;
 }
 
 engine::Routine Launcher::Initialize() { co_await OnPreloadAttribute::InvokeAllMethods(); }

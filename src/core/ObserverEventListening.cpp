@@ -52,7 +52,8 @@ engine::Routine ObserverEventListening::Invoke() {
     std::stable_sort(ordered.begin(), ordered.end(), [](auto& a, auto& b) { return a.second < b.second; });
     for (auto& [op, order] : ordered) {
         engine::Log::Info(op->TypeName());
-        co_await Core::Async::AwaitIsolated(op->ObserverOperation());
+        auto step = Core::Async::AwaitIsolated(op->ObserverOperation());
+        co_await std::move(step);
     }
 }
 

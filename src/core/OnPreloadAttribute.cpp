@@ -42,7 +42,10 @@ engine::Routine OnPreloadAttribute::InvokeAllMethods() {
         } catch (...) {
             engine::Log::Exception(std::string_view("unknown error in a preload method"));
         }
-        if (result.Valid()) co_await Core::Async::AwaitIsolated(std::move(result));
+        if (result.Valid()) {
+            auto isolated = Core::Async::AwaitIsolated(std::move(result));
+            co_await std::move(isolated);
+        }
         engine::Log::Info(entry.declaringType + ":" + entry.method);
     }
 }
