@@ -246,16 +246,17 @@ void DevServer::DaytimeLoop() {
         socklen_t len = sizeof(peer);
         int client = ::accept4(_daytimeFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
         if (client < 0) continue;
-        auto now = _options.clock ? _options.clock() : std::chrono::system_clock::now();
-        std::string line = DaytimeLine(now);
-        ::send(client, line.data(), line.size(), MSG_NOSIGNAL);
-        ::close(client);
         char who[INET6_ADDRSTRLEN] = "?";
         if (peer.ss_family == AF_INET)
             inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&peer)->sin_addr, who, sizeof(who));
         else if (peer.ss_family == AF_INET6)
             inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&peer)->sin6_addr, who, sizeof(who));
+        // Recorded before answering, so a client that has its reply always finds it in the log.
         Record(std::string("DAYTIME ") + who, {});
+        auto now = _options.clock ? _options.clock() : std::chrono::system_clock::now();
+        std::string line = DaytimeLine(now);
+        ::send(client, line.data(), line.size(), MSG_NOSIGNAL);
+        ::close(client);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "src/backend/NetworkSettings.h"
 #include "src/backend/PublicIp.h"
 #include "src/backend/ServerTime.h"
+#include "src/core/OnPreloadAttribute.h"
 #include "tests/support/NetTest.h"
 
 #include <chrono>
@@ -56,8 +57,12 @@ TEST_F(ServerTimeTest, SyncsOnceFromTheDaytimeServiceThenFollowsUnscaledTime) {
     engine::WallClock::SetNow(engine::SysTime(std::chrono::duration_cast<std::chrono::milliseconds>(
         At(2026, 1, 1, 12, 0, 0).time_since_epoch())));
     PointAt(server->daytimePort());
-    auto first = ServerTime::GetDateTimeNow();
+    // The start-up's preload at order 0 makes the first sync.
+    for (auto& e : Kovalto::OnPreloadAttribute::Sorted())
+        if (e.declaringType == "Kovalto.Networking.ServerTime" && e.method == "GetDateTimeNow" && e.order == 0)
+            (void)e.invoke();
     EXPECT_TRUE(ServerTime::isInicialized());
+    auto first = ServerTime::GetDateTimeNow();
     EXPECT_EQ(first, DateTime(2026, 12, 23, 0, 22, 18));
 
     double syncedAt = engine::Time::unscaledTime;
