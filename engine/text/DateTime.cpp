@@ -82,7 +82,7 @@ void AppendPadded(std::string& out, int64_t v, int width) {
 
 int64_t OffsetOf(const DateTime& d) {
     if (d.kind() == DateTime::Kind::Utc) return 0;
-    return localzone::OffsetAtLocal(d.Ticks());
+    return d.LocalOffset().Ticks();
 }
 
 void AppendOffset(std::string& out, int64_t offsetTicks, int len) {
@@ -387,18 +387,13 @@ struct Parts {
     int offsetMinutes = 0;
 };
 
-std::optional<DateTime> BuildAsWritten(const Parts& p) {
+// The clock value as written, in ticks.
+std::optional<int64_t> WrittenTicks(const Parts& p) {
     if (!ValidDate(p.year, p.month, p.day)) return std::nullopt;
     if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59)
         return std::nullopt;
-    int64_t ticks = DateToTicks(p.year, p.month, p.day) + p.hour * TimeSpan::TicksPerHour +
-                    p.minute * TimeSpan::TicksPerMinute + p.second * TimeSpan::TicksPerSecond + p.fraction;
-    if (!p.hasOffset) return DateTime(ticks, DateTime::Kind::Unspecified);
-    ticks -= p.offsetMinutes * TimeSpan::TicksPerMinute;
-    if (ticks < 0 || ticks > DateTime::MaxTicks) return std::nullopt;
-    int64_t local = ticks + localzone::OffsetAtUtc(ticks);
-    if (local < 0 || local > DateTime::MaxTicks) return std::nullopt;
-    return DateTime(local, DateTime::Kind::Local);
+    return DateToTicks(p.year, p.month, p.day) + p.hour * TimeSpan::TicksPerHour +
+           p.minute * TimeSpan::TicksPerMinute + p.second * TimeSpan::TicksPerSecond + p.fraction;
 }
 
 std::optional<DateTime> Build(Parts p, DateTimeStyles styles) {
@@ -406,18 +401,24 @@ std::optional<DateTime> Build(Parts p, DateTimeStyles styles) {
         p.hasOffset = true;
         p.offsetMinutes = 0;
     }
-    auto result = BuildAsWritten(p);
-    if (!result) return result;
-    if (result->kind() == DateTime::Kind::Unspecified && HasStyle(styles, DateTimeStyles::AssumeLocal))
-        result = DateTime::SpecifyKind(*result, DateTime::Kind::Local);
-    if (HasStyle(styles, DateTimeStyles::AdjustToUniversal)) {
+    const auto written = WrittenTicks(p);
+    if (!written) return std::nullopt;
+    const bool toUniversal = HasStyle(styles, DateTimeStyles::AdjustToUniversal);
+    if (!p.hasOffset) {
+        const bool local = HasStyle(styles, DateTimeStyles::AssumeLocal);
+        DateTime result(*written, local ? DateTime::Kind::Local : DateTime::Kind::Unspecified);
         // An unspecified value stays as written, like .NET.
-        if (result->kind() == DateTime::Kind::Local)
-            result = result->ToUniversalTime();
-        else
-            result = DateTime::SpecifyKind(*result, DateTime::Kind::Utc);
+        if (toUniversal)
+            return local ? result.ToUniversalTime() : DateTime::SpecifyKind(result, DateTime::Kind::Utc);
+        return result;
     }
-    return result;
+    const int64_t utc = *written - p.offsetMinutes * TimeSpan::TicksPerMinute;
+    if (utc < 0 || utc > DateTime::MaxTicks) return std::nullopt;
+    // Straight to UTC when asked: a detour through local time would lose an hour the zone repeats.
+    if (toUniversal) return DateTime(utc, DateTime::Kind::Utc);
+    const int64_t local = utc + localzone::OffsetAtUtc(utc);
+    if (local < 0 || local > DateTime::MaxTicks) return std::nullopt;
+    return DateTime(utc, DateTime::Kind::Utc).ToLocalTime();
 }
 
 // Fraction digits after a point: the first seven count.
@@ -639,7 +640,7 @@ int DateTime::DayOfYear() const {
 }
 
 DateTime DateTime::Date() const {
-    return DateTime(_ticks - _ticks % TicksPerDay, _kind);
+    return DateTime(_ticks - _ticks % TicksPerDay, _kind, _daylight);
 }
 TimeSpan DateTime::TimeOfDay() const {
     return TimeSpan(_ticks % TicksPerDay);
@@ -655,14 +656,19 @@ DateTime DateTime::ToLocalTime() const {
     if (_kind == Kind::Local) return *this;
     int64_t local = _ticks + localzone::OffsetAtUtc(_ticks);
     // Like .NET, a conversion past the calendar's ends stops at them.
-    if (local < 0) local = 0;
-    if (local > MaxTicks) local = MaxTicks;
-    return DateTime(local, Kind::Local);
+    bool daylight = false;
+    if (local < 0)
+        local = 0;
+    else if (local > MaxTicks)
+        local = MaxTicks;
+    else
+        daylight = localzone::IsAmbiguousDaylight(_ticks);
+    return DateTime(local, Kind::Local, daylight);
 }
 
 DateTime DateTime::ToUniversalTime() const {
     if (_kind == Kind::Utc) return *this;
-    int64_t utc = _ticks - localzone::OffsetAtLocal(_ticks);
+    int64_t utc = _ticks - localzone::OffsetAtLocal(_ticks, _daylight);
     if (utc < 0) utc = 0;
     if (utc > MaxTicks) utc = MaxTicks;
     return DateTime(utc, Kind::Utc);
@@ -670,14 +676,14 @@ DateTime DateTime::ToUniversalTime() const {
 
 TimeSpan DateTime::LocalOffset() const {
     if (_kind == Kind::Utc) return TimeSpan(localzone::OffsetAtUtc(_ticks));
-    return TimeSpan(localzone::OffsetAtLocal(_ticks));
+    return TimeSpan(localzone::OffsetAtLocal(_ticks, _daylight));
 }
 
 DateTime DateTime::AddTicks(int64_t ticks) const {
     int64_t r;
     if (__builtin_add_overflow(_ticks, ticks, &r) || r < 0 || r > MaxTicks)
         throw std::out_of_range("DateTime: result out of range");
-    return DateTime(r, _kind);
+    return DateTime(r, _kind, _daylight);
 }
 
 namespace {
@@ -714,7 +720,7 @@ DateTime DateTime::AddMonths(int months) const {
     int m = static_cast<int>(total % 12) + 1;
     if (y < 1 || y > 9999) throw std::out_of_range("DateTime: result out of range");
     int d = std::min(c.day, DaysInMonth(y, m));
-    return DateTime(DateToTicks(y, m, d) + _ticks % TicksPerDay, _kind);
+    return DateTime(DateToTicks(y, m, d) + _ticks % TicksPerDay, _kind, _daylight);
 }
 
 DateTime DateTime::AddYears(int years) const {

@@ -67,7 +67,9 @@ public:
     // Milliseconds since 1970-01-01 UTC (a local or unspecified value is converted as local time first).
     int64_t ToUnixMilliseconds() const;
 
-    // Unspecified counts as UTC for ToLocalTime and as local for ToUniversalTime, like .NET.
+    // Unspecified counts as UTC for ToLocalTime and as local for ToUniversalTime, like .NET. A local
+    // value made from a UTC instant remembers which pass of an hour the zone repeats it fell in, so
+    // converting it back gives the same instant.
     DateTime ToLocalTime() const;
     DateTime ToUniversalTime() const;
     // Offset of the phone's zone from UTC at this instant (a Utc value is converted first).
@@ -112,8 +114,11 @@ public:
                                          DateTimeStyles styles = DateTimeStyles::None);
 
 private:
+    DateTime(int64_t ticks, Kind kind, bool daylight) : _ticks(ticks), _kind(kind), _daylight(daylight) {}
+
     int64_t _ticks = 0;
     Kind _kind = Kind::Unspecified;
+    bool _daylight = false; // local only: the summer-time pass of a repeated clock value
 };
 
 } // namespace engine

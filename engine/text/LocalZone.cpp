@@ -53,7 +53,7 @@ int64_t OffsetAtUtc(int64_t utcTicks) {
     return PeriodAt(zone, utcTicks).offset;
 }
 
-int64_t OffsetAtLocal(int64_t localTicks) {
+int64_t OffsetAtLocal(int64_t localTicks, bool daylight) {
     const date::time_zone* zone = WallClock::Zone();
     if (!zone) return 0;
     // Offsets change by less than a day, so a value a day inside a period can only be that period's.
@@ -69,11 +69,19 @@ int64_t OffsetAtLocal(int64_t localTicks) {
     if (t % TimeSpan::TicksPerSecond < 0) --s;
     auto info = zone->get_info(date::local_seconds(std::chrono::seconds(s)));
     int64_t offset = info.first.offset.count();
-    if (info.result == date::local_info::ambiguous && info.first.save != std::chrono::minutes(0))
-        offset = info.second.offset.count();
+    if (info.result == date::local_info::ambiguous) {
+        const bool firstIsSummer = info.first.save != std::chrono::minutes(0);
+        offset = (firstIsSummer == daylight ? info.first : info.second).offset.count();
+    }
     int64_t result = offset * TimeSpan::TicksPerSecond;
     if (info.result == date::local_info::unique) PeriodAt(zone, localTicks - result);
     return result;
+}
+
+bool IsAmbiguousDaylight(int64_t utcTicks) {
+    const int64_t offset = OffsetAtUtc(utcTicks);
+    // Read back as standard time, the local value lands elsewhere only on the summer-time pass.
+    return OffsetAtLocal(utcTicks + offset) != offset;
 }
 
 } // namespace engine::localzone

@@ -843,28 +843,27 @@ bool TryParseDouble(std::string_view text, const Culture& culture, double& out) 
             return true;
         }
     }
-    char buf[400];
-    size_t len = 0;
-    auto put = [&](char ch) {
-        if (len >= sizeof buf - 1) return false;
-        buf[len++] = ch;
-        return true;
-    };
+    // Digits in from_chars' own syntax; the text is unbounded, so is this.
+    std::string buf;
+    buf.reserve(s.size() + 8);
     bool negative = false;
     if (Consume(s, culture.negativeSign))
         negative = true;
     else
         Consume(s, culture.positiveSign);
-    if (negative) put('-');
-    int intDigits = 0, fracDigits = 0, significantInt = 0;
+    if (negative) buf += '-';
+    int intDigits = 0, fracDigits = 0;
+    // Decimal exponent of the first significant digit, before the written exponent: tells an
+    // overflow from an underflow when the value is out of range.
+    long leadExponent = 0;
     bool seenNonZero = false;
     while (!s.empty()) {
         char ch = s.front();
         if (ch >= '0' && ch <= '9') {
             if (ch != '0') seenNonZero = true;
             if (seenNonZero) {
-                ++significantInt;
-                if (!put(ch)) return false;
+                ++leadExponent;
+                buf += ch;
             }
             ++intDigits;
             s.remove_prefix(1);
@@ -873,11 +872,18 @@ bool TryParseDouble(std::string_view text, const Culture& culture, double& out) 
             break;
         }
     }
-    if (!seenNonZero) put('0');
+    if (seenNonZero)
+        --leadExponent;
+    else
+        buf += '0';
     if (Consume(s, culture.decimalSeparator)) {
-        put('.');
+        buf += '.';
         while (!s.empty() && s.front() >= '0' && s.front() <= '9') {
-            if (!put(s.front())) return false;
+            if (!seenNonZero) {
+                --leadExponent;
+                if (s.front() != '0') seenNonZero = true;
+            }
+            buf += s.front();
             ++fracDigits;
             s.remove_prefix(1);
         }
@@ -898,20 +904,17 @@ bool TryParseDouble(std::string_view text, const Culture& culture, double& out) 
         }
         if (expNegative) exponent = -exponent;
         s = e;
-        put('e');
-        auto r = std::to_chars(buf + len, buf + sizeof buf - 1, exponent);
-        len = static_cast<size_t>(r.ptr - buf);
+        buf += 'e';
+        buf += std::to_string(exponent);
     }
     if (!s.empty()) return false;
     double v = 0;
-    auto res = std::from_chars(buf, buf + len, v);
+    auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
         // Too small to represent reads as zero; too large is an error.
-        if (!seenNonZero || significantInt + exponent < 0)
-            v = negative ? -0.0 : 0.0;
-        else
-            return false;
-    } else if (res.ec != std::errc() || res.ptr != buf + len) {
+        if (leadExponent + exponent >= 0) return false;
+        v = negative ? -0.0 : 0.0;
+    } else if (res.ec != std::errc() || res.ptr != buf.data() + buf.size()) {
         return false;
     }
     out = v;
@@ -922,8 +925,9 @@ bool TryParseFloat(std::string_view text, const Culture& culture, float& out) {
     double v;
     if (!TryParseDouble(text, culture, v)) return false;
     constexpr double largest = std::numeric_limits<float>::max();
-    // The text of the largest float lies a hair above it; only what would round to infinity fails.
-    constexpr double roundsToInfinity = largest * (1.0 + 1.0 / (1 << 24));
+    // The text of the largest float lies a hair above it; only what rounds to infinity fails: from
+    // halfway to the next power of two (half a unit in the last place, 2^103, above the largest) on.
+    constexpr double roundsToInfinity = largest + 0x1p103;
     if (std::isfinite(v) && std::fabs(v) > largest) {
         if (std::fabs(v) >= roundsToInfinity) return false;
         v = v < 0 ? -largest : largest;

@@ -87,6 +87,33 @@ TEST_F(DateTimeText, ZoneConversions) {
               "2022-10-30 02:30:00.000");
     EXPECT_EQ(Iso(DateTime(2022, 10, 30, 1, 30, 0, 0, DateTime::Kind::Utc).ToLocalTime()),
               "2022-10-30 02:30:00.000");
+    // Both passes of the repeated hour go back to their own instant, offset and Unix time.
+    for (int hour : {0, 1}) {
+        const DateTime instant(2022, 10, 30, hour, 30, 0, 0, DateTime::Kind::Utc);
+        const DateTime local = instant.ToLocalTime();
+        EXPECT_EQ(local.ToUniversalTime(), instant) << hour;
+        EXPECT_EQ(local.AddMinutes(10).ToUniversalTime(), instant.AddMinutes(10)) << hour;
+        EXPECT_EQ(local.ToUnixMilliseconds(), instant.ToUnixMilliseconds()) << hour;
+        EXPECT_EQ(local.ToString("zzz", Culture::Invariant()), hour == 0 ? "+02:00" : "+01:00");
+        auto parsed = DateTime::Parse(instant.ToString("o"), Culture::Invariant());
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->ToUniversalTime(), instant) << hour;
+        // Asked for UTC, a text with a zone goes there directly.
+        auto utc =
+            DateTime::Parse(instant.ToString("o"), Culture::Invariant(), DateTimeStyles::AdjustToUniversal);
+        ASSERT_TRUE(utc);
+        EXPECT_EQ(utc->kind(), DateTime::Kind::Utc);
+        EXPECT_EQ(*utc, instant) << hour;
+        auto exact = DateTime::ParseExact(
+            instant.ToString("dd-MM-yyyy HH:mm:ss", Culture::Invariant()), "dd-MM-yyyy HH:mm:ss",
+            Culture::Invariant(), DateTimeStyles::AssumeUniversal | DateTimeStyles::AdjustToUniversal);
+        ASSERT_TRUE(exact);
+        EXPECT_EQ(*exact, instant) << hour;
+    }
+    // A clock value written by hand in the repeated hour counts as standard time.
+    EXPECT_EQ(
+        DateTime(2022, 10, 30, 2, 30, 0, 0, DateTime::Kind::Local).ToString("zzz", Culture::Invariant()),
+        "+01:00");
     EXPECT_EQ(
         DateTime(2022, 7, 1, 0, 0, 0, 0, DateTime::Kind::Local).ToString("zzz|zz|z|K", Culture::Invariant()),
         "+02:00|+02|+2|+02:00");

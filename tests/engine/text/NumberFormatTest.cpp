@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <random>
 
 using namespace engine;
@@ -115,6 +116,12 @@ TEST_F(NumberFormat, ParsesByCulture) {
         {",5", &Culture::PtBR(), true, 0.5},
         {"1e-400", &Culture::Invariant(), true, 0},
         {"1e400", &Culture::Invariant(), false, 0},
+        // Over- and underflow are told apart by the first significant digit, not the integer part.
+        {"0,5e400", &Culture::PtBR(), false, 0},
+        {"-0,05e309", &Culture::PtBR(), true, -5e307},
+        {"12345e-330", &Culture::Invariant(), true, 0},
+        {"0.0001e-321", &Culture::Invariant(), true, 0},
+        {"1.000e308", &Culture::PtBR(), false, 0},
         {"abc", &Culture::PtBR(), false, 0},
         {"", &Culture::PtBR(), false, 0},
         {"-", &Culture::PtBR(), false, 0},
@@ -139,6 +146,19 @@ TEST_F(NumberFormat, ParsesByCulture) {
     EXPECT_TRUE(TryParseFloat("2,5", Culture::PtBR(), f));
     EXPECT_EQ(f, 2.5f);
     EXPECT_FALSE(TryParseFloat("1e39", Culture::Invariant(), f));
+    // Texts just above the largest float read as it until they round to infinity (halfway to 2^128).
+    constexpr float largest = std::numeric_limits<float>::max();
+    const std::vector<std::pair<const char*, std::optional<float>>> floats = {
+        {"3,40282347E+38", largest},     {"-3,40282347E+38", -largest},   {"3,4028235E+38", largest},
+        {"3,4028236E+38", std::nullopt}, {"-3,402824E+38", std::nullopt},
+    };
+    for (const auto& [text, expected] : floats) {
+        float v = 0;
+        ASSERT_EQ(TryParseFloat(text, Culture::PtBR(), v), expected.has_value()) << text;
+        if (expected) {
+            EXPECT_EQ(v, *expected) << text;
+        }
+    }
     // Round trips through "R" keep every float, the largest included.
     for (float x : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), 0.1f, 3.3000002f,
                     std::numeric_limits<float>::denorm_min(), 16777217.0f}) {
