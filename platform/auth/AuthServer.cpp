@@ -1,6 +1,7 @@
 #include "platform/auth/AuthServer.h"
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/WallClock.h"
 #include "platform/DurableFile.h"
 #include "platform/auth/PasswordHash.h"
@@ -253,14 +254,18 @@ void AuthServer::Check(std::string password, std::string stored, std::function<v
                                 [password = std::move(password), stored = std::move(stored)] {
                                     return std::string(PasswordHash::Verify(password, stored) ? "1" : "0");
                                 }),
-                     [then = std::move(then)](std::string r) { then(r.size() == 1 && r.front() == '1'); }});
+                     [then = std::move(then)](std::string r) { then(r.size() == 1 && r.front() == '1'); },
+                     engine::Time::unscaledTime});
 }
 
 bool AuthServer::Poll() {
     for (std::size_t i = 0; i < _jobs.size();) {
         if (_jobs[i].result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            ++i;
-            continue;
+            if (engine::Time::unscaledTime - _jobs[i].startedAt < kMaxHashLagSeconds) {
+                ++i;
+                continue;
+            }
+            _jobs[i].result.wait();
         }
         Job job = std::move(_jobs[i]);
         _jobs.erase(_jobs.begin() + std::ptrdiff_t(i));

@@ -59,6 +59,9 @@ public:
     // Disables or enables an account (console and tests).
     bool SetDisabled(const std::string& email, bool disabled);
 
+    // A hash still running after this much engine time is waited for, so sessions in virtual time
+    // (tests, scripts) see it finish within a bounded time; in real time it is done long before.
+    static constexpr double kMaxHashLagSeconds = 0.5;
     static constexpr int kMaxFailedSignIns = 5;
     static constexpr int64_t kLockMs = 60'000;
     static constexpr int64_t kRecentLoginMs = 5 * 60'000;
@@ -76,6 +79,7 @@ private:
     struct Job {
         std::future<std::string> result;
         std::function<void(std::string)> then;
+        double startedAt; // engine unscaled time
     };
     int64_t NowMs() const;
     bool Load(std::string& error);

@@ -3,7 +3,6 @@
 #include "platform/auth/PasswordHash.h"
 #include "tests/support/CloudTest.h"
 
-#include <chrono>
 #include <thread>
 
 using nlohmann::json;
@@ -333,22 +332,26 @@ protected:
     }
 };
 
-TEST_F(AuthServiceOnWorker, HashingOnAWorkerThreadCompletesOnTheMainThread) {
+TEST_F(AuthServiceOnWorker, HashingOnAWorkerThreadCompletesOnTheMainThreadWithinHalfASecond) {
     std::optional<AuthResult> got;
     auto mainThread = std::this_thread::get_id();
     auth()->CreateUserWithEmailAndPassword("ana@example.com", "segredo123", [&](const AuthResult& r) {
         EXPECT_EQ(std::this_thread::get_id(), mainThread);
         got = r;
     });
-    // Frames until the worker is done; bounded in real time, never sleeping.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!got && std::chrono::steady_clock::now() < deadline) {
-        engine::Engine::Tick(1.0f / 60);
-        std::this_thread::yield();
-    }
+    // However fast virtual frames go, the result is there once the lag bound has passed.
+    RunFor(platform::AuthServer::kMaxHashLagSeconds + 0.1);
     ASSERT_TRUE(got);
     EXPECT_TRUE(got->isSuccess) << got->error;
     EXPECT_EQ(auth()->CurrentUser()->email, "ana@example.com");
+    RunFor(0.1);
+    auth()->SignOut();
+    got.reset();
+    auth()->SignInWithEmailAndPassword("ana@example.com", "segredo123",
+                                       [&](const AuthResult& r) { got = r; });
+    RunFor(platform::AuthServer::kMaxHashLagSeconds + 0.1);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->isSuccess) << got->error;
 }
 
 } // namespace
