@@ -4,28 +4,18 @@
 
 using namespace engine;
 
-// Money text as the wallet screens write it.
-static void BM_FormatCurrencyF2(benchmark::State& state) {
+// Money texts as the wallet screens write them.
+static void BM_FormatMoney(benchmark::State& state, const char* templ) {
     const Culture& br = Culture::PtBR();
     double value = 1234.567;
     for (auto _ : state) {
-        FormatResult r = FormatC(br, "R$ {0:F2}", value);
+        FormatResult r = FormatC(br, templ, value);
         benchmark::DoNotOptimize(r);
         value += 0.01;
     }
 }
-BENCHMARK(BM_FormatCurrencyF2);
-
-static void BM_FormatCurrencyC(benchmark::State& state) {
-    const Culture& br = Culture::PtBR();
-    double value = 1234.567;
-    for (auto _ : state) {
-        FormatResult r = FormatC(br, "{0:C}", value);
-        benchmark::DoNotOptimize(r);
-        value += 0.01;
-    }
-}
-BENCHMARK(BM_FormatCurrencyC);
+BENCHMARK_CAPTURE(BM_FormatMoney, F2, "R$ {0:F2}");
+BENCHMARK_CAPTURE(BM_FormatMoney, C, "{0:C}");
 
 static void BM_DoubleDefaultText(benchmark::State& state) {
     const Culture& br = Culture::PtBR();

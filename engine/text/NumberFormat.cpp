@@ -777,44 +777,6 @@ std::string ToString(bool value) {
     return value ? "True" : "False";
 }
 
-std::string ToString(int32_t value, std::string_view format, const Culture& culture) {
-    std::string out;
-    uint64_t mag =
-        value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
-    AppendInteger(out, mag, value < 0, static_cast<uint32_t>(value), 10, format, culture);
-    return out;
-}
-
-std::string ToString(int64_t value, std::string_view format, const Culture& culture) {
-    std::string out;
-    AppendNumber(out, value, format, culture);
-    return out;
-}
-
-std::string ToString(uint32_t value, std::string_view format, const Culture& culture) {
-    std::string out;
-    AppendInteger(out, value, false, value, 10, format, culture);
-    return out;
-}
-
-std::string ToString(uint64_t value, std::string_view format, const Culture& culture) {
-    std::string out;
-    AppendNumber(out, value, format, culture);
-    return out;
-}
-
-std::string ToString(double value, std::string_view format, const Culture& culture) {
-    std::string out;
-    AppendNumber(out, value, format, culture);
-    return out;
-}
-
-std::string ToString(float value, std::string_view format, const Culture& culture) {
-    std::string out;
-    AppendNumber(out, value, format, culture);
-    return out;
-}
-
 void AppendNumber(std::string& out, int32_t value, std::string_view format, const Culture& culture) {
     uint64_t mag =
         value < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
@@ -823,6 +785,33 @@ void AppendNumber(std::string& out, int32_t value, std::string_view format, cons
 
 void AppendNumber(std::string& out, uint32_t value, std::string_view format, const Culture& culture) {
     AppendInteger(out, value, false, value, 10, format, culture);
+}
+
+namespace {
+template <class T> std::string NumberText(T value, std::string_view format, const Culture& culture) {
+    std::string out;
+    AppendNumber(out, value, format, culture);
+    return out;
+}
+} // namespace
+
+std::string ToString(int32_t value, std::string_view format, const Culture& culture) {
+    return NumberText(value, format, culture);
+}
+std::string ToString(int64_t value, std::string_view format, const Culture& culture) {
+    return NumberText(value, format, culture);
+}
+std::string ToString(uint32_t value, std::string_view format, const Culture& culture) {
+    return NumberText(value, format, culture);
+}
+std::string ToString(uint64_t value, std::string_view format, const Culture& culture) {
+    return NumberText(value, format, culture);
+}
+std::string ToString(double value, std::string_view format, const Culture& culture) {
+    return NumberText(value, format, culture);
+}
+std::string ToString(float value, std::string_view format, const Culture& culture) {
+    return NumberText(value, format, culture);
 }
 
 bool TryParseDouble(std::string_view text, const Culture& culture, double& out) {
