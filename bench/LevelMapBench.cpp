@@ -37,8 +37,8 @@ static void BM_LevelMapRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelMapRefresh)->Arg(30)->Arg(600)->Unit(benchmark::kMicrosecond);
 
-// Building the map scene's map for a player: generation plus the progress push of every level,
-// each completion refreshing the map.
+// Building the map scene's map for a player: generation plus the progress push of every level
+// (one refresh for the lot).
 static void BM_LevelMapBuildAndPushProgress(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     Prepare(levels);

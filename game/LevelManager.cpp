@@ -88,6 +88,10 @@ bool LevelManager::GiveUp() {
     Lives::Spend();
     GameState::Set(GameStatus::GameOver);
     OnLevelLost().Invoke(_level);
+    // The failed menu leads back to the map: that is a map entry, as after a won level.
+    _level = 0;
+    _container.reset();
+    GameState::Set(GameStatus::Map);
     return true;
 }
 

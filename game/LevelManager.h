@@ -31,7 +31,8 @@ public:
     bool Lose();
     // The continue offer was taken: play on with extra moves.
     bool ContinueLevel(int extraMoves = 5);
-    // The continue offer was refused: a life is spent and the level is over.
+    // The continue offer was refused: a life is spent, the level is over and the player is back
+    // on the map (the map state is entered).
     bool GiveUp();
 
 private:

@@ -49,6 +49,8 @@ TEST_F(Match3Test, WinOutsidePlayAndLosingChangeNoStars) {
     EXPECT_EQ(GameState::Get(), GameStatus::PreFailed);
     EXPECT_FALSE(manager->Win(3));
     EXPECT_TRUE(manager->GiveUp());
+    EXPECT_EQ(GameState::Get(), GameStatus::Map); // back on the map
+    EXPECT_EQ(manager->currentLevel(), 0);
     EXPECT_EQ(Lives::Get(), Lives::kMax - 1);
     EXPECT_TRUE(progress->stars.empty());
     EXPECT_TRUE(layer->wins.empty());

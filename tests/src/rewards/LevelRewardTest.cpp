@@ -198,3 +198,38 @@ TEST_F(RewardsTest, TheMapShowsOneLinePerNodeAndOnlyOpenLevelsAsButtons) {
     EXPECT_NE(engine::ScreenDump::Render().find("  [Nível 3 ★☆☆]\n"), std::string::npos);
     EXPECT_NE(engine::ScreenDump::Render().find("  [Nível 4 ☆☆☆]\n"), std::string::npos);
 }
+
+TEST_F(RewardsTest, ALostLevelFromTheLastLevelNodeEndsItsFavour) {
+    MapLevels(5);
+    Completed(5);
+    EnterMap();
+    ASSERT_TRUE(NoMoreLevels::waitMode());
+    ASSERT_TRUE(Match3::LevelsMap::Instance()->LastLevel()->GetComponent<engine::Button>()->Press());
+    ASSERT_TRUE(NoMoreLevels::forceGainPoints);
+    auto* manager = Match3::LevelManager::Instance();
+    ASSERT_TRUE(manager->Lose());
+    ASSERT_TRUE(manager->GiveUp());
+    EXPECT_EQ(Match3::GameState::Get(), Match3::GameStatus::Map); // back on the map
+    EXPECT_FALSE(NoMoreLevels::forceGainPoints);
+
+    auto* menu = WinLevel(5); // an ordinary win afterwards pays nothing
+    EXPECT_EQ(Won(menu), "0");
+    EXPECT_EQ(player()->mirel_points, 0);
+}
+
+TEST_F(RewardsTest, WinningTheLastLevelLeadsToTheNoticeOnTheMapNotToALevelBeyondIt) {
+    MapLevels(5);
+    Completed(4);
+    EnterMap();
+    ASSERT_FALSE(NoMoreLevels::waitMode());
+    auto* menu = WinLevel(5);
+    EXPECT_EQ(Won(menu), "1");
+    menu->Close();
+    Frames(2);
+    EXPECT_TRUE(NoMoreLevels::waitMode());
+    EXPECT_TRUE(NoMoreLevels::instance()->noMoreLevelModal->activeSelf());
+    EXPECT_EQ(Match3::GameState::Get(), Match3::GameStatus::Map);
+    EXPECT_EQ(Match3::LevelManager::Instance()->currentLevel(), 0);
+    EXPECT_EQ(player()->last_level, 5);
+    EXPECT_TRUE(Ledger().contains("level_5"));
+}
