@@ -31,6 +31,7 @@ struct Section {
     std::vector<Button*> buttons;
     std::vector<size_t> buttonDraws; // draw position of each button (later draws on top)
     std::vector<InputField*> inputs;
+    std::vector<size_t> inputDraws;
     std::vector<size_t> blockerDraws; // full-screen raycast targets: nothing drawn before them is touchable
 };
 
@@ -212,6 +213,7 @@ private:
             if (!f->IsInteractable()) line += " (read-only)";
             s.lines.push_back(line);
             s.inputs.push_back(f);
+            s.inputDraws.push_back(draw);
             consumesChildren = visible = true;
         } else if (auto* t = o->GetComponent<Toggle>(); Shows(t)) {
             std::string label = LabelOf(o, alpha);
@@ -267,6 +269,7 @@ std::vector<Section> Sections() {
             m.buttons.insert(m.buttons.end(), s.buttons.begin(), s.buttons.end());
             m.buttonDraws.insert(m.buttonDraws.end(), s.buttonDraws.begin(), s.buttonDraws.end());
             m.inputs.insert(m.inputs.end(), s.inputs.begin(), s.inputs.end());
+            m.inputDraws.insert(m.inputDraws.end(), s.inputDraws.begin(), s.inputDraws.end());
         } else {
             merged.push_back(std::move(s));
         }
@@ -289,43 +292,49 @@ std::string ScreenDump::Render() {
 
 namespace {
 
-// Visible buttons matching `textOrPath`, those a touch reaches or those under a blocker.
-std::vector<Button*> Matching(const std::string& textOrPath, bool covered) {
-    std::vector<Button*> out;
+// Widgets of the screen, top-most first, that `match` accepts: those a touch reaches, or those a
+// blocker covers.
+template <class W, class Match>
+std::vector<W*> Matching(std::vector<W*> Section::*widgets, std::vector<size_t> Section::*draws, bool covered,
+                         Match match) {
+    std::vector<W*> out;
     bool blockedAbove = false; // a higher canvas holds a full-screen blocker
     for (auto& s : Sections()) {
-        for (size_t i = 0; i < s.buttons.size(); ++i) {
-            Button* b = s.buttons[i];
-            const GameObject* o = b->gameObject();
-            if (!SameText(b->Label(), textOrPath) && !SameText(o->name, textOrPath) &&
-                !SameText(o->Path(), textOrPath))
-                continue;
+        const auto& list = s.*widgets;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!match(list[i])) continue;
+            size_t draw = (s.*draws)[i];
             bool under = blockedAbove || std::any_of(s.blockerDraws.begin(), s.blockerDraws.end(),
-                                                     [&](size_t d) { return d > s.buttonDraws[i]; });
-            if (under == covered) out.push_back(b);
+                                                     [&](size_t d) { return d > draw; });
+            if (under == covered) out.push_back(list[i]);
         }
         blockedAbove = blockedAbove || !s.blockerDraws.empty();
     }
     return out;
 }
 
+std::vector<Button*> MatchingButtons(const std::string& textOrPath, bool covered) {
+    return Matching(&Section::buttons, &Section::buttonDraws, covered, [&](const Button* b) {
+        const GameObject* o = b->gameObject();
+        return SameText(b->Label(), textOrPath) || SameText(o->name, textOrPath) || SameText(o->Path(), textOrPath);
+    });
+}
+
 } // namespace
 
 std::vector<Button*> ScreenDump::FindButtons(const std::string& textOrPath) {
-    return Matching(textOrPath, false);
+    return MatchingButtons(textOrPath, false);
 }
 
 std::vector<Button*> ScreenDump::FindCoveredButtons(const std::string& textOrPath) {
-    return Matching(textOrPath, true);
+    return MatchingButtons(textOrPath, true);
 }
 
 InputField* ScreenDump::FindInputField(const std::string& nameOrPlaceholder) {
-    for (auto& s : Sections())
-        for (InputField* f : s.inputs)
-            if (SameText(f->gameObject()->name, nameOrPlaceholder) ||
-                SameText(f->placeholderText, nameOrPlaceholder))
-                return f;
-    return nullptr;
+    auto found = Matching(&Section::inputs, &Section::inputDraws, false, [&](const InputField* f) {
+        return SameText(f->gameObject()->name, nameOrPlaceholder) || SameText(f->placeholderText, nameOrPlaceholder);
+    });
+    return found.empty() ? nullptr : found.front();
 }
 
 std::vector<GameObject*> ScreenDump::VisibleObjects() {

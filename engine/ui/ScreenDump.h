@@ -25,8 +25,8 @@ public:
     static std::vector<Button*> FindButtons(const std::string& textOrPath);
     // The visible buttons matching `textOrPath` that such an overlay covers, top-most first.
     static std::vector<Button*> FindCoveredButtons(const std::string& textOrPath);
-    // The first visible input field whose object name or placeholder equals `nameOrPlaceholder`
-    // (ignoring case), top-most first; nullptr if none.
+    // The first input field a player could touch (as for buttons) whose object name or placeholder
+    // equals `nameOrPlaceholder` (ignoring case), top-most first; nullptr if none.
     static InputField* FindInputField(const std::string& nameOrPlaceholder);
 
     // Objects in the order the dump reads them (top-most canvas first), visible ones only.

@@ -89,10 +89,11 @@ TEST_F(ScreenDumpTest, FindsButtonsAndFieldsTopMostFirst) {
     EXPECT_EQ(ScreenDump::FindInputField("Senha"), nullptr);
 }
 
-TEST_F(ScreenDumpTest, ButtonsUnderAFullScreenRaycastTargetCannotBeFound) {
+TEST_F(ScreenDumpTest, WidgetsUnderAFullScreenRaycastTargetCannotBeFound) {
     MakeButton(GameObject::Create("World"), "Play", "Jogar");
     auto* low = CanvasNamed("Low", 1);
     auto* lowOk = MakeButton(low, "Ok", "OK");
+    GameObject::Create("Email", low)->AddComponent<InputField>();
     auto* high = CanvasNamed("High", 5);
     high->AddComponent<RectTransform>()->sizeDelta = {1080, 1920};
     high->AddComponent<GraphicRaycaster>();
@@ -135,6 +136,7 @@ TEST_F(ScreenDumpTest, ButtonsUnderAFullScreenRaycastTargetCannotBeFound) {
         c.change();
         EXPECT_EQ(ScreenDump::FindButtons("OK").empty(), c.covers);
         EXPECT_EQ(ScreenDump::FindCoveredButtons("OK"), c.covers ? std::vector<Button*>{lowOk} : std::vector<Button*>{});
+        EXPECT_EQ(ScreenDump::FindInputField("Email") == nullptr, c.covers);
         EXPECT_EQ(ScreenDump::FindButtons("Jogar").empty(), c.covers); // the scene lies under every canvas
         EXPECT_EQ(ScreenDump::FindButtons("Antes").empty(), c.covers); // drawn before it on the same canvas
         EXPECT_EQ(ScreenDump::FindButtons("Fechar"), std::vector<Button*>{after}); // drawn after it
