@@ -46,15 +46,8 @@ bool Toggle::Press() {
 
 namespace {
 std::map<std::string, std::unique_ptr<AudioMixer>>& Mixers() {
-    static std::map<std::string, std::unique_ptr<AudioMixer>>* mixers = nullptr;
-    if (!mixers) {
-        mixers = new std::map<std::string, std::unique_ptr<AudioMixer>>();
-        ResetHooks::Add([] {
-            delete mixers;
-            mixers = nullptr;
-        });
-    }
-    return *mixers;
+    static ResetStatic<std::map<std::string, std::unique_ptr<AudioMixer>>> mixers;
+    return mixers.Get();
 }
 } // namespace
 

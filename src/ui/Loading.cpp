@@ -21,15 +21,8 @@ struct State {
 };
 
 State& S() {
-    static State* state = nullptr;
-    if (!state) {
-        state = new State();
-        engine::ResetHooks::Add([] {
-            delete state;
-            state = nullptr;
-        });
-    }
-    return *state;
+    static engine::ResetStatic<State> state;
+    return state.Get();
 }
 
 Overlays::iterator FindOverlay(engine::RectTransform* panel) {

@@ -19,15 +19,8 @@ struct State {
 };
 
 State& Raw() {
-    static State* state = nullptr;
-    if (!state) {
-        state = new State();
-        engine::ResetHooks::Add([] {
-            delete state;
-            state = nullptr;
-        });
-    }
-    return *state;
+    static engine::ResetStatic<State> state;
+    return state.Get();
 }
 
 State& S() {

@@ -14,16 +14,8 @@ namespace Kovalto::SceneManagement {
 namespace {
 
 bool& Loading() {
-    static bool loading = false;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        engine::ResetHooks::Add([] {
-            Loading() = false;
-            registered = false;
-        });
-    }
-    return loading;
+    static engine::ResetStatic<bool> loading;
+    return loading.Get();
 }
 
 // Clears the flag however the change ends (done, failed or stopped).

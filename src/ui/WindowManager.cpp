@@ -20,15 +20,8 @@ struct State {
 };
 
 State& S() {
-    static State* state = nullptr;
-    if (!state) {
-        state = new State();
-        engine::ResetHooks::Add([] {
-            delete state;
-            state = nullptr;
-        });
-    }
-    return *state;
+    static engine::ResetStatic<State> state;
+    return state.Get();
 }
 
 void Forget(Window* window) {

@@ -8,6 +8,7 @@
 #include "src/ui/WindowTemplates.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace Kovalto::Manager {
@@ -36,13 +37,10 @@ WindowManagerSettings WindowManagerSettings::FromJson(const nlohmann::json& j) {
 }
 
 WindowManagerSettings::DictionaryWindow& WindowManagerSettings::_instanceDictionaryWindowSettings() {
-    static DictionaryWindow* map = nullptr;
+    static engine::ResetStatic<std::unique_ptr<DictionaryWindow>> cache;
+    auto& map = cache.Get();
     if (!map) {
-        map = new DictionaryWindow();
-        engine::ResetHooks::Add([] {
-            delete map;
-            map = nullptr;
-        });
+        map = std::make_unique<DictionaryWindow>();
         for (const std::string& tag : Tag::LocalizeTag::GetTags())
             if (auto json = engine::Resources::LoadJson(ResourcePath(tag))) (*map)[tag] = FromJson(*json);
     }

@@ -18,15 +18,8 @@ struct Built {
 };
 
 Built& State() {
-    static Built* state = nullptr;
-    if (!state) {
-        state = new Built();
-        engine::ResetHooks::Add([] {
-            delete state;
-            state = nullptr;
-        });
-    }
-    return *state;
+    static engine::ResetStatic<Built> state;
+    return state.Get();
 }
 
 // Inactive, so nothing in a template ever wakes.
