@@ -253,7 +253,8 @@ void Client::AddCommands() {
         if (_virtual) engine::Engine::RunFor(0.2);
     };
     _console.Add("press", "press TEXT-OR-PATH", "press the visible, interactable button with that text or path",
-                 [settle](const std::vector<std::string>&, const std::string& rest) {
+                 [settle](const std::vector<std::string>&, const std::string& quoted) {
+                     std::string rest = Unquote(quoted);
                      if (rest.empty()) return CommandResult{false, "press wants a button's text"};
                      std::vector<engine::Button*> matches;
                      int disabled = 0;
@@ -359,7 +360,7 @@ void Client::AddCommands() {
                          size_t at = rest.find(a[1], 3);
                          std::string text = rest.substr(at + a[1].size());
                          auto value = nlohmann::json::parse(text, nullptr, false);
-                         if (value.is_discarded()) return CommandResult{false, "not valid JSON: " + text};
+                         if (value.is_discarded()) return CommandResult{false, "not valid JSON:" + text};
                          std::string error;
                          if (!_services->ServerSet(a[1], value, &error)) return CommandResult{false, error};
                          settle();

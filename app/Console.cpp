@@ -28,6 +28,27 @@ std::vector<std::string> SplitCommand(const std::string& line) {
     return words;
 }
 
+std::string Unquote(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return text;
+}
+
+namespace {
+// "\n" in an expected text stands for a line break of the screen.
+std::string ExpectedText(const std::string& rest) {
+    std::string text = Unquote(rest), out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+} // namespace
+
 Console::Console() {
     _sink = engine::Log::AddSink([this](const engine::LogEntry& e) {
         _log.push_back(std::string(engine::Log::LevelName(e.level)) + ": " + e.message);
@@ -47,9 +68,10 @@ Console::Console() {
     });
     auto expectScreen = [this](bool present) {
         return [this, present](const std::vector<std::string>&, const std::string& rest) {
-            if (rest.empty()) return CommandResult{false, "expect wants a text"};
+            std::string want = ExpectedText(rest);
+            if (want.empty()) return CommandResult{false, "expect wants a text"};
             std::string shown = screen ? screen() : "";
-            bool found = shown.find(rest) != std::string::npos;
+            bool found = shown.find(want) != std::string::npos;
             if (found == present) return CommandResult{true, ""};
             CommandResult r{false, (present ? "not on screen: " : "on screen: ") + rest + "\n" + shown};
             r.failedExpectation = true;
@@ -60,8 +82,10 @@ Console::Console() {
     Add("expect-not", "expect-not TEXT", "fail if the screen shows TEXT", expectScreen(false));
     Add("expect-log", "expect-log TEXT", "fail unless a log line since the last expect-log contains TEXT",
         [this](const std::vector<std::string>&, const std::string& rest) {
+            std::string want = Unquote(rest);
+            if (want.empty()) return CommandResult{false, "expect-log wants a text"};
             for (size_t i = _expectLogFrom; i < _log.size(); ++i)
-                if (_log[i].find(rest) != std::string::npos) {
+                if (_log[i].find(want) != std::string::npos) {
                     _expectLogFrom = i + 1;
                     return CommandResult{true, _log[i]};
                 }
@@ -71,10 +95,15 @@ Console::Console() {
         });
     Add("log", "log [N]", "print the last N log lines (default 20)", [this](const std::vector<std::string>& a, auto&) {
         size_t n = 20;
-        try {
-            if (!a.empty()) n = static_cast<size_t>(std::stoul(a[0]));
-        } catch (...) {
-            return CommandResult{false, "log wants a count, e.g. log 50"};
+        if (!a.empty()) {
+            size_t used = 0;
+            long long v = -1;
+            try {
+                v = std::stoll(a[0], &used);
+            } catch (...) {
+            }
+            if (v < 0 || used != a[0].size()) return CommandResult{false, "log wants a count, e.g. log 50"};
+            n = static_cast<size_t>(v);
         }
         std::string out;
         for (size_t i = _log.size() > n ? _log.size() - n : 0; i < _log.size(); ++i) out += _log[i] + "\n";
@@ -101,6 +130,8 @@ std::string Console::Help() const {
         for (size_t i = c.usage.size(); i < 34; ++i) out << ' ';
         out << c.help << "\n";
     }
+    out << "A # starts a comment. \"Double quotes\" keep words together; in expect, \\n stands for a line\n"
+           "break of the screen. $uid is the signed-in user's id (the last one seen after a sign-out).\n";
     return out.str();
 }
 
@@ -125,6 +156,7 @@ CommandResult Console::Execute(const std::string& line) {
     auto it = _commands.find(words[0]);
     if (it == _commands.end()) return CommandResult{false, "unknown command '" + words[0] + "' (type help)"};
     std::string rest = text.size() > words[0].size() ? text.substr(words[0].size() + 1) : "";
+    rest.erase(0, rest.find_first_not_of(" \t") == std::string::npos ? rest.size() : rest.find_first_not_of(" \t"));
     std::vector<std::string> args(words.begin() + 1, words.end());
     try {
         return it->second.handler(args, rest);

@@ -53,5 +53,7 @@ private:
 
 // Splits a command line: words separated by spaces, "double quotes" group words.
 std::vector<std::string> SplitCommand(const std::string& line);
+// The text without one pair of surrounding double quotes, if it has them.
+std::string Unquote(const std::string& text);
 
 } // namespace mirel::app
