@@ -19,6 +19,7 @@ struct Cloud {
         platform::EmbeddedOptions options;
         options.durability = durability;
         options.snapshotAfterJournalBytes = std::size_t(1) << 30; // measure the journal, not snapshots
+        options.snapshotAfterSeconds = 0;
         services = platform::EmbeddedServices::Open(root + "/server", root + "/device", options).services;
     }
     ~Cloud() {

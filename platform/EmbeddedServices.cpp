@@ -59,6 +59,7 @@ void EmbeddedHub::Pump() {
     }
     // Nothing is confirmed before it is durable.
     if (durable) link.DeliverDown();
+    if (db) db->MaybeSnapshot();
     for (auto& [ep, weak] : dbClients)
         if (auto c = weak.lock()) c->SaveIfDirty();
 }

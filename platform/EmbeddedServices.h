@@ -36,6 +36,9 @@ struct EmbeddedOptions {
     Durability durability = Durability::Sync;
     // The snapshot (tree.json) is rewritten once the journal grows past this size.
     std::size_t snapshotAfterJournalBytes = 4u << 20;
+    // ... and at most this many seconds (engine time) after a write, so tools reading tree.json see
+    // recent data; 0 turns the timer off.
+    double snapshotAfterSeconds = 5;
     // PBKDF2-SHA256 iterations for new password hashes; stored hashes keep their own count.
     int passwordHashIterations = 600000;
     PasswordHashing hashing = PasswordHashing::Worker;

@@ -1,6 +1,7 @@
 #include "platform/clouddb/CloudDbServer.h"
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/WallClock.h"
 #include "platform/DurableFile.h"
 
@@ -224,11 +225,21 @@ bool CloudDbServer::Flush(std::string* error) {
     }
     _journalBytes += _journalBuffer.size();
     _journalBuffer.clear();
-    if (_journalBytes > _options.snapshotAfterJournalBytes) {
-        std::string why;
-        if (!Snapshot(&why)) engine::Log::Warning("Database snapshot failed: " + why);
-    }
+    if (_firstUnsnapshotted < 0) _firstUnsnapshotted = engine::Time::unscaledTime;
+    MaybeSnapshot();
     return true;
+}
+
+void CloudDbServer::MaybeSnapshot() {
+    if (_firstUnsnapshotted < 0 || !_journalBuffer.empty()) return;
+    bool due = _options.snapshotAfterSeconds > 0 &&
+               engine::Time::unscaledTime - _firstUnsnapshotted >= _options.snapshotAfterSeconds;
+    if (_journalBytes <= _options.snapshotAfterJournalBytes && !due) return;
+    std::string why;
+    if (!Snapshot(&why)) {
+        engine::Log::Warning("Database snapshot failed: " + why);
+        _firstUnsnapshotted = engine::Time::unscaledTime; // try again later, not every frame
+    }
 }
 
 bool CloudDbServer::Snapshot(std::string* error) {
@@ -246,6 +257,7 @@ bool CloudDbServer::Snapshot(std::string* error) {
     }
     if (_journalFd >= 0 && sync) ::fsync(_journalFd);
     _journalBytes = 0;
+    _firstUnsnapshotted = -1;
     return true;
 }
 

@@ -42,6 +42,8 @@ public:
     // is not durable; the caller must not report writes as done then.
     bool Flush(std::string* error = nullptr);
     bool Durable() const { return _journalBuffer.empty(); }
+    // Snapshots when the journal is large or its oldest write has waited long enough.
+    void MaybeSnapshot();
     // Rewrites tree.json from memory and empties the journal.
     bool Snapshot(std::string* error = nullptr);
 
@@ -57,6 +59,7 @@ private:
     uint64_t _seq = 0;
     int _journalFd = -1;
     std::size_t _journalBytes = 0;
+    double _firstUnsnapshotted = -1; // engine time of the oldest write not in tree.json
     std::string _journalBuffer;
     // Subscriptions: subscriber ids filed by path, with a count per (subscriber, path).
     struct Sub {

@@ -29,6 +29,17 @@ TEST_F(CloudDbDurability, ConfirmedWritesSurviveARestartAndTreeJsonIsAPlainExpor
               json::parse(R"({"players":{"u1":{"levels":{"1":3,"2":2},"name":"Ana","points":11}}})"));
 }
 
+TEST_F(CloudDbDurability, TreeJsonCatchesUpWithinSecondsWhileRunning) {
+    SetNow("live", 1);
+    auto exported = [&] {
+        return json::parse(mirel::test::ReadAll(serverDir + "/clouddb/tree.json"), nullptr, false);
+    };
+    EXPECT_EQ(mirel::test::ReadAll(serverDir + "/clouddb/tree.json").find("live"), std::string::npos);
+    RunFor(CloudOptions().snapshotAfterSeconds + 0.5);
+    EXPECT_EQ(exported(), json({{"live", 1}}));
+    EXPECT_EQ(mirel::test::ReadAll(serverDir + "/clouddb/journal.log"), "");
+}
+
 TEST_F(CloudDbDurability, ASecondOpenOfTheServerFolderGetsAClearError) {
     auto second = platform::EmbeddedServices::Open(serverDir, TempDir("other"), CloudOptions());
     EXPECT_FALSE(second);
