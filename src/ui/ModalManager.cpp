@@ -144,6 +144,9 @@ bool ModalManager::isActived() const {
 
 ModalManager* ModalManager::ShowModal() {
     Window* opened = WindowManager::SetWindow(window(), true, false);
+    // Already showing (same name): the page goes to the instance the player sees.
+    Window* current = WindowManager::currentWindow();
+    if (!opened && current && window() && current->NameWindow() == window()->NameWindow()) opened = current;
     ModalManager* modal = opened ? opened->GetComponent<ModalManager>() : this;
     if (!modal) modal = this;
     modal->BuildPainels();

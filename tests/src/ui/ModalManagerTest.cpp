@@ -115,6 +115,11 @@ TEST_F(ModalManagerTest, ShowModalOpensAnInstanceOnTheAskedPage) {
     EXPECT_EQ(shown->currentPainelIndex, 2);
     EXPECT_TRUE(shown->painels[2]->isActive());
     EXPECT_EQ(WindowManager::currentWindow(), shown->window());
+
+    // Asked again while it shows: the page changes on the same instance.
+    EXPECT_EQ(templ->ShowModal(0), shown);
+    EXPECT_TRUE(shown->painels[0]->isActive());
+    EXPECT_FALSE(shown->painels[2]->isActive());
 }
 
 } // namespace
