@@ -52,7 +52,10 @@ std::map<std::string, std::string> UriExtensions::GetParms(const std::string& ur
                 malformed = true;
             } else {
                 std::string key = NormalizeParameter(piece.substr(0, eq));
-                std::string value = NormalizeParameter(piece.substr(eq + 1));
+                // The second "="-separated part, as the link handler has always read it.
+                auto end = piece.find('=', eq + 1);
+                std::string value =
+                    NormalizeParameter(piece.substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1));
                 if (!out.emplace(key, value).second) malformed = true;
             }
         }

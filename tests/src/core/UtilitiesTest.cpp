@@ -21,6 +21,7 @@ TEST_F(UtilitiesTest, GetParmsReadsQueriesAndReportsMalformedOnes) {
         {"https://x.y/p?a=1&flag&b=2", {{"a", "1"}, {"b", "2"}}, true},
         {"https://x.y/p?a=1&a=2", {{"a", "1"}}, true},
         {"https://x.y/p?a=1#frag", {{"a", "1"}}, false},
+        {"https://x.y/p?code=AB=CD&x=1", {{"code", "AB"}, {"x", "1"}}, false},
     };
     for (auto& c : cases) {
         log.Clear();
