@@ -142,6 +142,20 @@ TEST_F(ReconnectionTest, CountsDownWhileOfflineAndReloadsWhenTheNetworkReturns) 
     EXPECT_TRUE(Kovalto::Manager::WindowManager::activeWindows().empty());
 }
 
+TEST_F(ReconnectionTest, ANetworkThatFlapsDuringTheCountdownKeepsOneModalAndOneCountdown) {
+    engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return manager->connectionModal.get() != nullptr; }, 3.1));
+    engine::Application::internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    RunFor(3.1);
+    engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
+    RunFor(3.1); // a second "disconnected" event while the first countdown runs
+    EXPECT_EQ(Kovalto::Manager::WindowManager::activeWindows().size(), 1u);
+    EXPECT_EQ(ModalText().substr(0, 27), "Tentando reconexão em:\n0:0");
+    EXPECT_EQ(engine::Time::timeScale, 0.f);
+    RunFor(4);
+    EXPECT_EQ(ModalText(), "Tentando reconexão...");
+}
+
 TEST_F(ReconnectionTest, LeavingTheSceneWithTheModalUpUnpausesTheGame) {
     engine::Application::internetReachability = engine::NetworkReachability::NotReachable;
     RunFor(3.1);
