@@ -3,6 +3,7 @@
 #include "engine/ui/ScreenDump.h"
 #include "src/ui/Fader.h"
 #include "src/ui/FaderMode_1.h"
+#include "src/ui/IWindowReset.h"
 #include "src/ui/WindowManagerSettings.h"
 #include "tests/src/ui/UiFixture.h"
 
@@ -176,6 +177,34 @@ TEST_F(WindowManagerTest, ADelayedOpenWaitsItsTime) {
     EXPECT_EQ(WindowManager::currentWindow()->NameWindow(), "A");
     engine::Engine::RunFor(0.2);
     EXPECT_EQ(WindowManager::currentWindow()->NameWindow(), "B");
+}
+
+class Counter : public engine::ComponentOf<Counter>, public IWindowReset {
+public:
+    int resets = 0;
+    void ResetWindow() override { ++resets; }
+};
+
+TEST_F(WindowManagerTest, BackPrefersTheParentWindowAndClosingAllKeepsTheCurrentPointer) {
+    engine::Ref<Window> a(Open("A", false));
+    Open("B", false);
+    Window* c = Open("C", false);
+    c->paternWindow = engine::Ref<Window>(a.get());
+    WindowManager::BackWindow(false); // C came from B, but its parent is A
+    ASSERT_NE(WindowManager::currentWindow(), nullptr);
+    EXPECT_EQ(WindowManager::currentWindow()->NameWindow(), "A");
+    EXPECT_NE(WindowManager::currentWindow(), a.get());
+    engine::Engine::RunFor(0.4);
+    EXPECT_FALSE(a); // closed with the others
+
+    Window* current = WindowManager::currentWindow();
+    WindowManager::CloseActiveWindows();
+    EXPECT_TRUE(WindowManager::activeWindows().empty());
+    EXPECT_EQ(WindowManager::currentWindow(), current);
+
+    auto* counter = engine::GameObject::Create("Part", current->gameObject())->AddComponent<Counter>();
+    current->Reset();
+    EXPECT_EQ(counter->resets, 1);
 }
 
 } // namespace
