@@ -46,6 +46,21 @@ bool Parse(const std::string& text, std::map<std::string, Value>& out) {
     return true;
 }
 
+// A value stored with another type reads as the default, as in the original.
+template <class T>
+T Read(const std::string& key, const T& defaultValue) {
+    auto& e = P().entries;
+    auto it = e.find(key);
+    if (it == e.end()) return defaultValue;
+    if (auto* v = std::get_if<T>(&it->second)) return *v;
+    return defaultValue;
+}
+
+void Write(const std::string& key, Value value) {
+    P().entries[key] = std::move(value);
+    P().dirty = true;
+}
+
 } // namespace
 
 bool WriteFileAtomic(const std::string& path, const std::string& text, std::string* error) {
@@ -103,44 +118,19 @@ void PlayerPrefs::Open(const std::string& file) {
 
 const std::string& PlayerPrefs::FilePath() { return P().file; }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    P().entries[key] = value;
-    P().dirty = true;
-}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Write(key, value); }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-    auto& e = P().entries;
-    auto it = e.find(key);
-    if (it == e.end()) return defaultValue;
-    if (auto* v = std::get_if<std::string>(&it->second)) return *v;
-    return defaultValue; // stored with another type: the original returns the default too
+    return Read<std::string>(key, defaultValue);
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) {
-    P().entries[key] = value;
-    P().dirty = true;
-}
+void PlayerPrefs::SetInt(const std::string& key, int value) { Write(key, value); }
 
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
-    auto& e = P().entries;
-    auto it = e.find(key);
-    if (it == e.end()) return defaultValue;
-    if (auto* v = std::get_if<int>(&it->second)) return *v;
-    return defaultValue;
-}
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Read<int>(key, defaultValue); }
 
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
-    P().entries[key] = value;
-    P().dirty = true;
-}
+void PlayerPrefs::SetFloat(const std::string& key, float value) { Write(key, value); }
 
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
-    auto& e = P().entries;
-    auto it = e.find(key);
-    if (it == e.end()) return defaultValue;
-    if (auto* v = std::get_if<float>(&it->second)) return *v;
-    return defaultValue;
-}
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return Read<float>(key, defaultValue); }
 
 bool PlayerPrefs::HasKey(const std::string& key) { return P().entries.count(key) > 0; }
 

@@ -125,33 +125,24 @@ void World::RunStart() {
     }
 }
 
-void World::RunUpdate() {
-    auto& w = W();
-    size_t n = w.all.size(); // components added during the pass join next frame
+// Components added during the pass join next frame.
+void World::RunPass(void (Component::*callback)()) {
+    auto& all = W().all;
+    size_t n = all.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = w.all[i];
+        Component* c = all[i];
         if (!c || !c->_started || !c->enabled || !c->_gameObject->_activeInHierarchy) continue;
         try {
-            c->Update();
+            (c->*callback)();
         } catch (const std::exception& e) {
             Log::Exception(e);
         }
     }
 }
 
-void World::RunLateUpdate() {
-    auto& w = W();
-    size_t n = w.all.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = w.all[i];
-        if (!c || !c->_started || !c->enabled || !c->_gameObject->_activeInHierarchy) continue;
-        try {
-            c->LateUpdate();
-        } catch (const std::exception& e) {
-            Log::Exception(e);
-        }
-    }
-}
+void World::RunUpdate() { RunPass(&Component::Update); }
+
+void World::RunLateUpdate() { RunPass(&Component::LateUpdate); }
 
 void World::DestroyNow(GameObject* o) {
     TeardownTree(o);

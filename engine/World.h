@@ -28,6 +28,7 @@ public:
     static void Reset();
 
 private:
+    static void RunPass(void (Component::*callback)());
     static void Unregister(Component* c);
     static void Compact();
     static void Teardown(Component* c);
