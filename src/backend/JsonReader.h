@@ -5,6 +5,7 @@
 // member name (MIREL_ENUM_NAMES), which then also accept their number.
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -84,8 +85,10 @@ struct Reader<I> {
         }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (d != static_cast<double>(static_cast<int64_t>(d)) || d < static_cast<double>(std::numeric_limits<I>::min()) ||
-                d > static_cast<double>(std::numeric_limits<I>::max()))
+            // Range first: converting a double the integer cannot hold is undefined.
+            if (!(d >= static_cast<double>(std::numeric_limits<I>::min()) &&
+                  d < std::ldexp(1.0, std::numeric_limits<I>::digits)) ||
+                d != std::trunc(d))
                 Fail(key, "Int32", j);
             out = static_cast<I>(d);
             return;

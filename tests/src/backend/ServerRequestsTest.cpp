@@ -145,7 +145,10 @@ TEST(ReplyRecordsTest, FieldsByNameAndEnumsByMemberName) {
     EXPECT_EQ(product->status, Status::check_failed);
     EXPECT_THROW(JsonReader::Parse<StatusProduct>(R"({"status":"unknown_member"})"), JsonReadError);
     EXPECT_THROW(JsonReader::Parse<BaseRequest>(R"([1,2])"), JsonReadError);
-    EXPECT_THROW(JsonReader::Parse<ResultPointsGain>(R"({"points":1.5})"), JsonReadError);
+    // Whole numbers only, and only those the field can hold.
+    for (auto points : {R"({"points":1.5})", R"({"points":1e300})", R"({"points":-1e300})", R"({"points":3e9})"})
+        EXPECT_THROW(JsonReader::Parse<ResultPointsGain>(points), JsonReadError) << points;
+    EXPECT_EQ(JsonReader::Parse<ResultPointsGain>(R"({"points":-2.0e3})")->points, -2000);
     EXPECT_THROW(JsonReader::Parse<ResultPointsGain>(std::string(10000, '[')), std::exception);
     EXPECT_FALSE(JsonReader::Parse<BaseRequest>(" null "));
 }
