@@ -65,7 +65,8 @@ bool Covers(const Box& b, const Box& screen) {
 // Where a root canvas's children are laid out: its own size, or the reference screen.
 Box ScreenOf(const GameObject* canvas) {
     auto* rect = canvas->GetComponent<RectTransform>();
-    if (rect && rect->sizeDelta.x > 0 && rect->sizeDelta.y > 0) return Box{0, 0, rect->sizeDelta.x, rect->sizeDelta.y};
+    if (rect && rect->sizeDelta.x > 0 && rect->sizeDelta.y > 0)
+        return Box{0, 0, rect->sizeDelta.x, rect->sizeDelta.y};
     return Box{0, 0, 1080, 1920};
 }
 
@@ -175,8 +176,8 @@ private:
         size_t draw = _draws++;
         // Transparent raycast targets still take touches, so blockers count whatever their alpha.
         if (auto* img = o->GetComponent<Image>(); img && img->enabled && img->raycastTarget && rect &&
-                                                   sections[section].canvas && place.touchable && place.blocks &&
-                                                   Covers(place.box, place.screen))
+                                                  sections[section].canvas && place.touchable &&
+                                                  place.blocks && Covers(place.box, place.screen))
             sections[section].blockerDraws.push_back(draw);
         bool widget = Shows(o->GetComponent<Button>()) || Shows(o->GetComponent<InputField>()) ||
                       Shows(o->GetComponent<Toggle>()) || Shows(o->GetComponent<Dropdown>()) ||
@@ -251,9 +252,9 @@ std::vector<Section> Sections() {
         for (auto& root : scene->roots())
             w.Root(root.get());
     auto sections = std::move(w.sections);
-    sections.erase(
-        std::remove_if(sections.begin(), sections.end(), [](const Section& s) { return s.lines.empty() && s.blockerDraws.empty(); }),
-        sections.end());
+    sections.erase(std::remove_if(sections.begin(), sections.end(),
+                                  [](const Section& s) { return s.lines.empty() && s.blockerDraws.empty(); }),
+                   sections.end());
     std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) {
         if (a.canvas != b.canvas) return a.canvas; // objects under no canvas come last
         if (a.order != b.order) return a.order > b.order;
@@ -316,7 +317,8 @@ std::vector<W*> Matching(std::vector<W*> Section::*widgets, std::vector<size_t> 
 std::vector<Button*> MatchingButtons(const std::string& textOrPath, bool covered) {
     return Matching(&Section::buttons, &Section::buttonDraws, covered, [&](const Button* b) {
         const GameObject* o = b->gameObject();
-        return SameText(b->Label(), textOrPath) || SameText(o->name, textOrPath) || SameText(o->Path(), textOrPath);
+        return SameText(b->Label(), textOrPath) || SameText(o->name, textOrPath) ||
+               SameText(o->Path(), textOrPath);
     });
 }
 
@@ -332,7 +334,8 @@ std::vector<Button*> ScreenDump::FindCoveredButtons(const std::string& textOrPat
 
 InputField* ScreenDump::FindInputField(const std::string& nameOrPlaceholder) {
     auto found = Matching(&Section::inputs, &Section::inputDraws, false, [&](const InputField* f) {
-        return SameText(f->gameObject()->name, nameOrPlaceholder) || SameText(f->placeholderText, nameOrPlaceholder);
+        return SameText(f->gameObject()->name, nameOrPlaceholder) ||
+               SameText(f->placeholderText, nameOrPlaceholder);
     });
     return found.empty() ? nullptr : found.front();
 }

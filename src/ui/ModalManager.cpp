@@ -4,23 +4,13 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Reset.h"
+#include "src/ui/CopiedListener.h"
 #include "src/ui/Window.h"
 #include "src/ui/WindowManager.h"
 
 #include <algorithm>
 
 namespace Kovalto::Manager {
-namespace {
-
-void DropCopied(const engine::RefRemapper& map, engine::Ref<engine::Button>& button, int& listener) {
-    engine::Button* before = button.get();
-    map(button);
-    if (listener && button && button.get() != before) button->onClick.RemoveListener(listener);
-    listener = 0;
-}
-
-} // namespace
-
 void ModalManager::Awake() {
     engine::Ref<ModalManager> self(this);
     if (nextButton)
@@ -34,8 +24,8 @@ void ModalManager::Awake() {
 }
 
 void ModalManager::RemapRefs(const engine::RefRemapper& map) {
-    DropCopied(map, nextButton, _nextListener);
-    DropCopied(map, previousButton, _previousListener);
+    UI::DropCopiedListener(map, nextButton, _nextListener);
+    UI::DropCopiedListener(map, previousButton, _previousListener);
     map(headerText);
     map(currentModalPainel);
     for (auto& group : painelsTypes)

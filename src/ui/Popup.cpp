@@ -1,6 +1,7 @@
 #include "src/ui/Popup.h"
 
 #include "engine/GameObject.h"
+#include "src/ui/CopiedListener.h"
 
 namespace Kovalto::Manager::Popup {
 
@@ -26,11 +27,7 @@ void Popup::RemapRefs(const engine::RefRemapper& map) {
     map(headerText);
     map(menssageText);
     map(buttonTemplate);
-    engine::Button* before = closeButton.get();
-    map(closeButton);
-    if (_closeListener && closeButton && closeButton.get() != before)
-        closeButton->onClick.RemoveListener(_closeListener);
-    _closeListener = 0;
+    UI::DropCopiedListener(map, closeButton, _closeListener);
     _prepared = false;
     buttons.clear();
     map(window);

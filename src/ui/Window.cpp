@@ -5,6 +5,7 @@
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "src/core/AsyncStaticCoroutine.h"
+#include "src/ui/CopiedListener.h"
 #include "src/ui/IWindowReset.h"
 #include "src/ui/WindowManager.h"
 
@@ -19,14 +20,6 @@ engine::Routine FadeBackdrop(engine::Ref<engine::Image> image, float duration) {
         if (image) image->color.a = engine::Lerp(1.f, 0.5f, duration > 0 ? t / duration : 1.f);
     }
     if (image) image->color.a = 0.5f;
-}
-
-// Drops a listener this window added to a button that was copied along with it.
-void DropCopiedListener(const engine::RefRemapper& map, engine::Ref<engine::Button>& button, int& listener) {
-    engine::Button* before = button.get();
-    map(button);
-    if (listener && button && button.get() != before) button->onClick.RemoveListener(listener);
-    listener = 0;
 }
 
 } // namespace
@@ -48,8 +41,8 @@ void Window::Awake() {
 }
 
 void Window::RemapRefs(const engine::RefRemapper& map) {
-    DropCopiedListener(map, closeButton, _closeListener);
-    DropCopiedListener(map, escapeButton, _escapeListener);
+    UI::DropCopiedListener(map, closeButton, _closeListener);
+    UI::DropCopiedListener(map, escapeButton, _escapeListener);
     map(paternWindow);
     map(previousWindow);
     map(backFade);

@@ -124,22 +124,31 @@ TEST_F(ScreenDumpTest, WidgetsUnderAFullScreenRaycastTargetCannotBeFound) {
         {"not a raycast target", [&] { image->raycastTarget = false; }, false},
         {"image disabled", [&] { image->SetEnabled(false); }, false},
         {"inactive", [&] { backdrop->SetActive(false); }, false},
-        {"smaller than the screen", [&] { backdrop->GetComponent<RectTransform>()->sizeDelta = {-200, 0}; },
+        {"smaller than the screen",
+         [&] {
+             backdrop->GetComponent<RectTransform>()->sizeDelta = {-200, 0};
+         },
          false},
-        {"shrunk by its parent's scale", [&] { holder->GetComponent<RectTransform>()->localScale = {0.5f, 1, 1}; },
+        {"shrunk by its parent's scale",
+         [&] {
+             holder->GetComponent<RectTransform>()->localScale = {0.5f, 1, 1};
+         },
          false},
-        {"canvas takes no touches", [&] { high->GetComponent<GraphicRaycaster>()->SetEnabled(false); }, false},
-        {"group lets touches through", [&] { holder->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, false},
+        {"canvas takes no touches", [&] { high->GetComponent<GraphicRaycaster>()->SetEnabled(false); },
+         false},
+        {"group lets touches through", [&] { holder->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
+         false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
         EXPECT_EQ(ScreenDump::FindButtons("OK").empty(), c.covers);
-        EXPECT_EQ(ScreenDump::FindCoveredButtons("OK"), c.covers ? std::vector<Button*>{lowOk} : std::vector<Button*>{});
+        EXPECT_EQ(ScreenDump::FindCoveredButtons("OK"),
+                  c.covers ? std::vector<Button*>{lowOk} : std::vector<Button*>{});
         EXPECT_EQ(ScreenDump::FindInputField("Email") == nullptr, c.covers);
         EXPECT_EQ(ScreenDump::FindButtons("Jogar").empty(), c.covers); // the scene lies under every canvas
         EXPECT_EQ(ScreenDump::FindButtons("Antes").empty(), c.covers); // drawn before it on the same canvas
-        EXPECT_EQ(ScreenDump::FindButtons("Fechar"), std::vector<Button*>{after}); // drawn after it
+        EXPECT_EQ(ScreenDump::FindButtons("Fechar"), std::vector<Button*>{after});     // drawn after it
         EXPECT_EQ(ScreenDump::FindButtons("High/Close"), std::vector<Button*>{after}); // by path
         EXPECT_NE(ScreenDump::Render().find("[Antes]"), std::string::npos); // still seen through it
         // Back to the covering state.
