@@ -49,7 +49,7 @@ GameObject* BuildStatementWindow(GameObject* parent) {
     auto* totalObject = GameObject::Create("TotalRow", painel);
     AddText("Caption", totalObject, T(Ids::StatementTotal));
     auto* total = totalObject->AddComponent<Row>();
-    total->texts.push_back(AddText("Value", totalObject, "0"));
+    total->texts.push_back(AddText("Value", totalObject, "")); // written once the statement is read
 
     auto* manager = root->AddComponent<Rewards::ExtractPointsManager>();
     manager->painel = painel;
