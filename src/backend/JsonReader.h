@@ -101,8 +101,12 @@ template <class F>
     requires std::is_floating_point_v<F>
 struct Reader<F> {
     static void Read(const nlohmann::json& j, std::string_view key, F& out) {
-        if (!j.is_number()) Fail(key, std::is_same_v<F, float> ? "Single" : "Double", j);
-        out = static_cast<F>(j.get<double>());
+        const char* type = std::is_same_v<F, float> ? "Single" : "Double";
+        if (!j.is_number()) Fail(key, type, j);
+        double d = j.get<double>();
+        // A double beyond the field's range has no value there (and converting it is undefined).
+        if (std::abs(d) > static_cast<double>(std::numeric_limits<F>::max())) Fail(key, type, j);
+        out = static_cast<F>(d);
     }
 };
 

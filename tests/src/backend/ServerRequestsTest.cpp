@@ -149,6 +149,8 @@ TEST(ReplyRecordsTest, FieldsByNameAndEnumsByMemberName) {
     for (auto points : {R"({"points":1.5})", R"({"points":1e300})", R"({"points":-1e300})", R"({"points":3e9})"})
         EXPECT_THROW(JsonReader::Parse<ResultPointsGain>(points), JsonReadError) << points;
     EXPECT_EQ(JsonReader::Parse<ResultPointsGain>(R"({"points":-2.0e3})")->points, -2000);
+    EXPECT_THROW(JsonReader::Parse<BalanceCheckIn>(R"({"balance":1e300})"), JsonReadError);
+    EXPECT_FLOAT_EQ(JsonReader::Parse<BalanceCheckIn>(R"({"balance":12.5})")->balance, 12.5f);
     EXPECT_THROW(JsonReader::Parse<ResultPointsGain>(std::string(10000, '[')), std::exception);
     EXPECT_FALSE(JsonReader::Parse<BaseRequest>(" null "));
 }
