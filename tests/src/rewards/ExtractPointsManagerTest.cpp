@@ -3,6 +3,10 @@
 #include "engine/ui/Text.h"
 #include "src/core/Table.h"
 #include "src/rewards/ExtractPointsManager.h"
+#include "content/templates/Templates.h"
+#include "src/ui/Popup.h"
+#include "src/ui/PopupManager.h"
+#include "tests/src/rewards/RewardsFixture.h"
 #include "tests/support/EngineTest.h"
 
 using namespace engine;
@@ -95,4 +99,62 @@ TEST_F(ExtractPointsManagerTest, ScreenShowsColouredRowsAndTheTotalButNoRowForZe
     Frames(1);
     EXPECT_EQ(screen->tablePoints->RowCount(), 0);
     EXPECT_EQ(screen->resultRow->GetText(0)->text, "0");
+}
+
+namespace {
+
+// The screen reading the signed-in player's statement from the embedded database.
+class StatementScreenTest : public mirel::test::RewardsTest {
+protected:
+    void SetUp() override {
+        RewardsTest::SetUp();
+        Kovalto::Content::RegisterTemplates(); // the default popup
+    }
+    ExtractPointsManager* OpenScreen() {
+        auto* root = GameObject::Create("Extrato");
+        auto* content = GameObject::Create("Content", root);
+        auto* table = root->AddComponent<Kovalto::Table>();
+        table->content = content;
+        auto* templ = GameObject::Create("RowTemplate", content);
+        auto* row = templ->AddComponent<Kovalto::Row>();
+        for (int i = 0; i < 3; ++i) row->texts.push_back(GameObject::Create("C" + std::to_string(i), templ)->AddComponent<Text>());
+        table->templateRows.push_back(row);
+        templ->SetActive(false);
+        auto* total = GameObject::Create("Total", root)->AddComponent<Kovalto::Row>();
+        total->texts.push_back(total->gameObject()->AddComponent<Text>());
+        auto* screen = root->AddComponent<ExtractPointsManager>();
+        screen->tablePoints = table;
+        screen->resultRow = total;
+        return screen;
+    }
+    static bool PopupOpen() {
+        auto* popup = Kovalto::Manager::Popup::PopupManager::currentPopupOpen();
+        return popup && popup->isOpen();
+    }
+};
+
+} // namespace
+
+TEST_F(StatementScreenTest, ReadsTheLedgerOfTheSignedInPlayer) {
+    player()->SetPointsDB(1, "level_1", "");
+    player()->SetPointsDB(1, "level_2", "");
+    RunFor(1);
+    auto* screen = OpenScreen();
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return !screen->resultRow->GetText(0)->text.empty(); }, timeout));
+    EXPECT_EQ(screen->resultRow->GetText(0)->text, "2");
+    ASSERT_EQ(screen->tablePoints->RowCount(), 1);
+    EXPECT_EQ(screen->tablePoints->GetRow(0)->GetText(1)->text, "Pontos recebidos dos níveis");
+    EXPECT_EQ(screen->tablePoints->GetRow(0)->GetText(2)->text, "<color=green>+2</color>");
+    EXPECT_FALSE(PopupOpen());
+}
+
+TEST_F(StatementScreenTest, AFailedReadIsLoggedAndShowsTheErrorPopup) {
+    RunFor(1);
+    cloud().FailNextOperation("Sem rede.");
+    auto* screen = OpenScreen();
+    ASSERT_TRUE(engine::Engine::RunUntil([] { return PopupOpen(); }, timeout));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Sem rede."));
+    EXPECT_EQ(Kovalto::Manager::Popup::PopupManager::currentPopupOpen()->headerText->text, "Ops!");
+    EXPECT_EQ(screen->tablePoints->RowCount(), 0);
+    EXPECT_TRUE(screen->resultRow->GetText(0)->text.empty());
 }
