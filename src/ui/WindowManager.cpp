@@ -120,8 +120,12 @@ void WindowManager::CloseWindow(Window* window) {
     if (!window) return;
     window->Close();
     Forget(window);
+    // Closing a window behind the current one leaves the current one as it is; a previous window
+    // that is closing itself is not showing for long, so it cannot become current.
+    if (S().current.get() != window) return;
     Window* previous = window->previousWindow.get();
-    S().current = engine::Ref<Window>(previous && previous->isActived() ? previous : nullptr);
+    S().current =
+        engine::Ref<Window>(previous && previous->isActived() && !previous->isClosing() ? previous : nullptr);
 }
 
 void WindowManager::CloseActiveWindows() {

@@ -51,6 +51,20 @@ TEST_F(WindowManagerTest, OpeningOverAWindowKeepsBothAndClosingReturnsToIt) {
     EXPECT_EQ(a->NameWindow(), "A");
 }
 
+TEST_F(WindowManagerTest, ClosingAWindowBehindTheCurrentOneKeepsItCurrent) {
+    Open("A", false);
+    Window* b = Open("B", false);
+    WindowManager::CloseWindow("A");
+    EXPECT_EQ(WindowManager::currentWindow(), b);
+
+    // A window still inside its close delay does not become current again.
+    Window* c = Open("C", false);
+    Window* d = Open("A", true); // starts closing B and C
+    ASSERT_EQ(d->previousWindow.get(), c);
+    WindowManager::CloseWindow(d);
+    EXPECT_EQ(WindowManager::currentWindow(), nullptr);
+}
+
 TEST_F(WindowManagerTest, TheSameWindowTwiceAndUnknownNamesAreHandled) {
     ASSERT_NE(Open("A", false), nullptr);
     EXPECT_EQ(Open("A", true), nullptr);
