@@ -5,8 +5,8 @@
 
 namespace Kovalto::Networking {
 
-std::shared_ptr<engine::WebRequest> ServerRequests::NewRequest(std::string url) {
-    auto request = engine::WebRequest::Get(std::move(url));
+std::shared_ptr<engine::WebRequest> ServerRequests::NewRequest(std::string url, engine::WebContent content) {
+    auto request = std::make_shared<engine::WebRequest>(std::move(url), content);
     request->timeouts = NetworkSettings::Instance().Timeouts();
     return request;
 }

@@ -52,7 +52,8 @@ public:
     }
 
     // A GET with the configured time-outs.
-    static std::shared_ptr<engine::WebRequest> NewRequest(std::string url);
+    static std::shared_ptr<engine::WebRequest> NewRequest(std::string url,
+                                                          engine::WebContent content = engine::WebContent::Text);
 };
 
 } // namespace Kovalto::Networking

@@ -1,13 +1,11 @@
 #include "engine/ui/Sprite.h"
-#include "src/backend/NetworkSettings.h"
 #include "src/backend/ServerRequests.h"
 
 namespace Kovalto::Networking {
 
 engine::Routine ServerRequests::SpriteRequestURL(std::string url,
                                                  std::function<void(std::shared_ptr<engine::Sprite>)> callback) {
-    auto request = engine::WebRequest::GetTexture(std::move(url));
-    request->timeouts = NetworkSettings::Instance().Timeouts();
+    auto request = NewRequest(std::move(url), engine::WebContent::Texture);
     co_await request->SendWebRequest();
     std::shared_ptr<engine::Sprite> sprite;
     if (request->result() != RequestStatus::Success) {
