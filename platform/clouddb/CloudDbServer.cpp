@@ -122,7 +122,7 @@ bool CloudDbServer::Load(std::string& error) {
         if (!torn) {
             // Not a torn append: keep what could not be read for inspection.
             std::string keep = _dir + fmt::format("/journal.unreadable-{}", NowMs());
-            DurableFile::WriteAtomic(keep, rest, nullptr);
+            DurableFile::WriteAtomic(keep, rest, nullptr, 0644, _options.durability == Durability::Sync);
             engine::Log::Warning("Database journal has an unreadable record; the rest was kept in " + keep);
         }
         if (::truncate(journalPath.c_str(), off_t(good)) != 0) {
