@@ -364,3 +364,17 @@ TEST_F(CloudDbClient, EveryOperationReportsOnALaterFrameNeverInsideTheCall) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CloudDbClient, AMultiPathUpdateRaisesOneEventWithEveryPathApplied) {
+    SetNow("u", {{"a", 1}, {"b", 1}});
+    Recorder rec;
+    db()->AddValueListener("u", rec.cb());
+    Frames(3);
+    UpdateNow("u", {{"a", 2}, {"b", 2}, {"c", 2}});
+    Frames(2);
+    EXPECT_EQ(rec.values(), (std::vector<json>{{{"a", 1}, {"b", 1}}, {{"a", 2}, {"b", 2}, {"c", 2}}}));
+}
+
+} // namespace
