@@ -20,10 +20,12 @@ std::unique_ptr<std::map<std::string, URLData>>& Tables() {
 const std::map<std::string, URLData>& AllTables() {
     auto& tables = Tables();
     if (!tables) {
-        tables = std::make_unique<std::map<std::string, URLData>>();
-        // A tag without a table maps to none, and lookups through it fail.
+        // A tag without a table maps to none, and lookups through it fail. Kept only once complete,
+        // so a table that cannot be read fails every lookup alike instead of leaving a partial set.
+        auto built = std::make_unique<std::map<std::string, URLData>>();
         for (auto& tag : Tag::LocalizeTag::GetTags())
-            if (auto data = URLData::GetURLData(tag)) (*tables)[tag] = std::move(*data);
+            if (auto data = URLData::GetURLData(tag)) (*built)[tag] = std::move(*data);
+        tables = std::move(built);
     }
     return *tables;
 }

@@ -52,6 +52,12 @@ TEST_F(URLTableTest, UnknownTagOrIdIsAnError) {
     EXPECT_TRUE(URLData::GetURLData("API").has_value());
 }
 
+TEST_F(URLTableTest, AnUnreadableTableFailsEveryLookupAlike) {
+    engine::Resources::Add("URL/Game_URLData", {{"$type", "URLData"}, {"DictionaryURL", {{"X", {{"production", 5}}}}}});
+    EXPECT_THROW(URLData::GetURLData("API", "Plain"), nlohmann::json::exception);
+    EXPECT_THROW(URLData::GetURLData("API", "Plain"), nlohmann::json::exception);
+}
+
 TEST_F(URLTableTest, ArgumentsAreEscapedAsData) {
     auto& form = URLData::GetURLData("API", "Form");
     engine::Culture::SetCurrent(engine::Culture::PtBR());
