@@ -262,14 +262,12 @@ void Client::AddCommands() {
                          if (b->IsInteractable()) matches.push_back(b);
                          else ++disabled;
                      }
-                     if (matches.empty() && rest.find('/') != std::string::npos)
-                         for (auto* o : engine::ScreenDump::VisibleObjects())
-                             if (o->Path() == rest)
-                                 if (auto* b = o->GetComponent<engine::Button>(); b && b->IsInteractable())
-                                     matches.push_back(b);
-                     if (matches.empty())
-                         return CommandResult{false, disabled ? "the button '" + rest + "' is not interactable now"
-                                                              : "no button '" + rest + "' on screen"};
+                     if (matches.empty()) {
+                         if (disabled) return CommandResult{false, "the button '" + rest + "' is not interactable now"};
+                         if (!engine::ScreenDump::FindCoveredButtons(rest).empty())
+                             return CommandResult{false, "the button '" + rest + "' is covered by a window, popup or loading screen"};
+                         return CommandResult{false, "no button '" + rest + "' on screen"};
+                     }
                      if (matches.size() > 1)
                          return CommandResult{false, std::to_string(matches.size()) + " buttons '" + rest +
                                                          "' on screen; press one by its path"};
