@@ -80,7 +80,7 @@ Console::Console() {
     };
     Add("expect", "expect TEXT", "fail unless the screen shows TEXT", expectScreen(true));
     Add("expect-not", "expect-not TEXT", "fail if the screen shows TEXT", expectScreen(false));
-    Add("expect-log", "expect-log TEXT", "fail unless a log line since the last expect-log contains TEXT",
+    Add("expect-log", "expect-log TEXT", "fail unless a log line after the one the last expect-log matched contains TEXT",
         [this](const std::vector<std::string>&, const std::string& rest) {
             std::string want = Unquote(rest);
             if (want.empty()) return CommandResult{false, "expect-log wants a text"};
