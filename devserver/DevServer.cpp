@@ -117,9 +117,8 @@ void DevServer::Start() {
 
     _http = std::make_unique<httplib::Server>();
     auto& http = *_http;
-    // One request per connection: a kept-alive connection answers its second request tens of
-    // milliseconds late here, which makes loopback tests slow.
-    http.set_keep_alive_max_count(1);
+    // One request per connection unless asked: see DevServerOptions::keepAlive.
+    if (!_options.keepAlive) http.set_keep_alive_max_count(1);
     // Recorded on arrival, so the log keeps the order in which requests came in.
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         std::map<std::string, std::string> query(req.params.begin(), req.params.end());

@@ -25,6 +25,9 @@ struct DevServerOptions {
     int httpPort = 0;    // 0 = any free port
     int daytimePort = 0; // 0 = any free port, -1 = no daytime service
     std::string countryCode = "BR"; // what the geo-IP service answers
+    // Keep connections open between requests, as real servers do (off by default: a kept-alive
+    // connection answers its second request tens of milliseconds late here).
+    bool keepAlive = false;
     // Called for every request, from the server's threads.
     std::function<void(const std::string&)> log;
     // The daytime service's clock (UTC); the system clock unless set.

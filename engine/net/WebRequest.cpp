@@ -58,6 +58,13 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Called once a connection is up, new or reused: from then on only the total time-out applies.
+// (curl's connect time reads 0 on a reused connection, so it cannot tell.)
+int OnConnected(void* connected, char*, char*, int, int) {
+    *static_cast<bool*>(connected) = true;
+    return CURL_PREREQFUNC_OK;
+}
+
 // Options every transfer shares: verified TLS against the system's trust store, http(s) only
 // (also after redirects), no signals (timers are ours).
 void CommonOptions(CURL* easy, const std::string& url, char* errorBuffer) {
@@ -162,10 +169,7 @@ private:
                 continue;
             }
             double elapsed = now - request->_startedAt;
-            curl_off_t connected = 0;
-            curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
-            if (elapsed >= request->timeouts.total ||
-                (connected == 0 && elapsed >= request->timeouts.connect)) {
+            if (elapsed >= request->timeouts.total || (!request->_connected && elapsed >= request->timeouts.connect)) {
                 request->_result = WebResult::ConnectionError;
                 request->_error = "Request timeout";
                 finished.push_back(request);
@@ -273,6 +277,8 @@ WaitCondition WebRequest::SendWebRequest() {
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, _sink.get());
             curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WriteHeader);
             curl_easy_setopt(easy, CURLOPT_HEADERDATA, &_statusLine);
+            curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnConnected);
+            curl_easy_setopt(easy, CURLOPT_PREREQDATA, &_connected);
             // curl's own clocks are a backstop in real time; ours follow the engine's clock.
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect * 1000) + 1000);
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total * 1000) + 1000);

@@ -85,6 +85,7 @@ private:
     std::shared_ptr<Texture2D> _texture;
     bool _sent = false;
     bool _tooLarge = false;
+    bool _connected = false; // a connection was made or reused for this transfer
     double _startedAt = 0;
     void* _easy = nullptr;
     std::shared_ptr<void> _sink;

@@ -58,6 +58,33 @@ TEST_F(WebRequestTest, ATransferTimesOutOnTheEngineClock) {
     EXPECT_EQ(WebRequest::ActiveCount(), 0u);
 }
 
+// Backends keep connections alive: a slow reply on a reused connection has the whole total time.
+class KeptAliveWebRequestTest : public mirel::test::NetTest {
+protected:
+    mirel::devserver::DevServerOptions ServerOptions() override {
+        mirel::devserver::DevServerOptions options;
+        options.keepAlive = true;
+        return options;
+    }
+};
+
+TEST_F(KeptAliveWebRequestTest, OnAReusedConnectionOnlyTheTotalTimeoutApplies) {
+    server->SetReply("/api/ok", {200, "{}"});
+    auto first = WebRequest::Get(Url("/api/ok"));
+    (void)first->SendWebRequest();
+    ASSERT_TRUE(RunUntil([&] { return first->isDone(); }));
+    ASSERT_EQ(first->result(), WebResult::Success) << first->error();
+
+    auto slow = WebRequest::Get(Url("/test/hang"));
+    slow->timeouts = {0.5, 1.5};
+    (void)slow->SendWebRequest();
+    engine::Engine::RunFor(1);
+    EXPECT_FALSE(slow->isDone()) << slow->error();
+    engine::Engine::RunFor(0.6);
+    ASSERT_TRUE(slow->isDone());
+    EXPECT_EQ(slow->error(), "Request timeout");
+}
+
 TEST_F(WebRequestTest, ARoutineStoppedMidTransferAbortsIt) {
     auto routine = [](std::string url) -> engine::Routine {
         auto r = WebRequest::Get(std::move(url));
