@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
+#include <set>
 #include <unistd.h>
 
 namespace platform {
@@ -19,23 +20,44 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+// Valid keys hold no control characters, so quotes and backslashes are all that need escaping.
+void AppendPath(std::string& out, const DbPath& path) {
+    out += '"';
+    bool first = true;
+    for (auto& key : path.Segments()) {
+        if (!first) out += '/';
+        first = false;
+        for (char c : key) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+    }
+    out += '"';
+}
+
 std::string LineFor(uint64_t seq, const std::vector<DbWriteEntry>& entries) {
     // One line per write: "<xxh32 hex> {"s":seq,"w":[[path,value],...]}"
-    std::string body = "{\"s\":" + std::to_string(seq) + ",\"w\":[";
+    std::string line(9, ' ');
+    line += "{\"s\":";
+    line += std::to_string(seq);
+    line += ",\"w\":[";
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i) body += ',';
-        body += '[';
-        body += json(entries[i].path.ToString()).dump();
-        body += ',';
+        if (i) line += ',';
+        line += '[';
+        AppendPath(line, entries[i].path);
+        line += ',';
         const json& v = entries[i].value;
         if (v.is_number_integer())
-            body += std::to_string(v.get<int64_t>()); // the common small write
+            line += std::to_string(v.get<int64_t>()); // the common small write
         else
-            body += v.dump();
-        body += ']';
+            line += v.dump();
+        line += ']';
     }
-    body += "]}";
-    return fmt::format("{:08x} {}\n", XXH32(body.data(), body.size(), 0), body);
+    line += "]}\n";
+    uint32_t hash = XXH32(line.data() + 9, line.size() - 10, 0);
+    static const char* hex = "0123456789abcdef";
+    for (int k = 7; k >= 0; --k, hash >>= 4) line[std::size_t(k)] = hex[hash & 15];
+    return line;
 }
 } // namespace
 

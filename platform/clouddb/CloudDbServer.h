@@ -68,6 +68,7 @@ private:
         bool operator<(const Sub& o) const {
             return std::tie(subscriber, path) < std::tie(o.subscriber, o.path);
         }
+        bool operator==(const Sub& o) const { return subscriber == o.subscriber && path == o.path; }
     };
     PathTrie<Sub> _subs;
     std::map<Sub, int> _subCounts;

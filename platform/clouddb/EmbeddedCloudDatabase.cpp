@@ -262,7 +262,10 @@ void EmbeddedCloudDatabase::OnWriteDone(uint64_t id, bool ok, const std::string&
     Pending p = std::move(*it);
     _pending.erase(it);
     for (std::size_t i = 0; i < p.entries.size(); ++i)
-        _pendingTrie.Erase(p.entries[i].path, {p.id, i});
+        _pendingTrie.Erase(p.entries[i].path, {p.id, i},
+                           PathTrie<std::pair<uint64_t, std::size_t>>::Prune::No);
+    // Emptied nodes are kept for the next write to the same paths, within bounds.
+    if (_pending.empty() && _pendingTrie.NodeCount() > 20000) _pendingTrie.Clear();
     if (ok) {
         for (auto& e : resolved)
             _server.Set(e.path, e.value);

@@ -1,6 +1,7 @@
 // The service's data on disk: restarts, the folder lock, the plain export, torn journals, and a
 // child process killed at random points of a stream of writes.
 #include "platform/DurableFile.h"
+#include "platform/clouddb/CloudDbServer.h"
 #include "tests/support/CloudTest.h"
 #include <xxhash.h>
 
@@ -38,6 +39,21 @@ TEST_F(CloudDbDurability, TreeJsonCatchesUpWithinSecondsWhileRunning) {
     RunFor(CloudOptions().snapshotAfterSeconds + 0.5);
     EXPECT_EQ(exported(), json({{"live", 1}}));
     EXPECT_EQ(mirel::test::ReadAll(serverDir + "/clouddb/journal.log"), "");
+}
+
+TEST_F(CloudDbDurability, TheJournalAloneRestoresWritesWithAnyKeyText) {
+    std::string odd = "quote\"back\\slash ç 😀 ~";
+    ASSERT_TRUE(SetNow("keys/" + odd, {{"v", 1.5}}).isSuccess);
+    ASSERT_TRUE(UpdateNow("keys", {{"n", 7}, {"s", "texto"}}).isSuccess);
+    // A copy of the folder as a crash would leave it: tree.json without these, the journal with them.
+    std::string copy = TempDir("copy");
+    std::filesystem::copy(serverDir + "/clouddb", copy, std::filesystem::copy_options::recursive);
+    std::string error;
+    auto server = platform::CloudDbServer::Open(copy, CloudOptions(), error);
+    ASSERT_TRUE(server) << error;
+    platform::DbPath p;
+    ASSERT_TRUE(platform::DbPath::Parse("keys", p));
+    EXPECT_EQ(server->Get(p), json({{odd, {{"v", 1.5}}}, {"n", 7}, {"s", "texto"}}));
 }
 
 TEST_F(CloudDbDurability, ASecondOpenOfTheServerFolderGetsAClearError) {
