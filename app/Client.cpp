@@ -15,6 +15,7 @@
 #include "engine/ui/ScreenDump.h"
 #include "platform/EmbeddedServices.h"
 #include "src/backend/NetworkSettings.h"
+#include "src/backend/URLSettings.h"
 #include "src/database/Client_Model.h"
 #include "src/database/User.h"
 #include "game/LevelManager.h"
@@ -127,10 +128,21 @@ bool Client::Start() {
     _services = opened.services;
     _services->Install();
 
-    if (_options.now) {
-        // A session with a fixed clock stays on it: the network clock would replace it.
+    {
         auto settings = Kovalto::Networking::NetworkSettings::Instance();
-        settings.timeServerHost.clear();
+        if (_options.devServices) {
+            // The development server's defaults (mirel-devserver, started by ./run --devserver).
+            settings.timeServerHost = "127.0.0.1";
+            settings.timeServerPort = 8013;
+            settings.publicIpUrl = "http://127.0.0.1:8787/ip";
+            settings.geoIpUrl = "http://127.0.0.1:8787/geoip/{0}/json/";
+            settings.postalCodeUrl = "http://127.0.0.1:8787";
+            auto urls = Kovalto::Networking::URLSettings::Instance();
+            urls.testMode = true;
+            Kovalto::Networking::URLSettings::SetInstance(urls);
+        }
+        // A session with a fixed clock stays on it: the network clock would replace it.
+        if (_options.now) settings.timeServerHost.clear();
         Kovalto::Networking::NetworkSettings::SetInstance(settings);
     }
     // Preferences reach the disk within a second of changing, not only at quit.

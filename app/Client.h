@@ -22,6 +22,7 @@ struct ClientOptions {
     bool headless = false;
     double seconds = -1; // headless: virtual seconds to run
     std::string script;
+    bool devServices = false; // use the loopback development server's services and test URLs
 };
 
 class Client {

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "run in virtual time without a terminal");
     cli.add_option("--seconds", options.seconds, "with --headless: virtual seconds to run");
     cli.add_option("--script", options.script, "run console commands from FILE in virtual time");
+    cli.add_flag("--dev-services", options.devServices,
+                 "use the loopback development server (time, public IP, geo-IP, postal codes, test URLs)");
     CLI11_PARSE(cli, argc, argv);
     if (!now.empty()) options.now = now;
 
