@@ -134,6 +134,7 @@ Routine& Routine::operator=(Routine&& o) noexcept {
 
 Routine::~Routine() {
     if (_h) _h.destroy();
+    _h = nullptr;
 }
 
 std::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) noexcept {

@@ -99,7 +99,9 @@ struct Routine::Awaiter {
     explicit Awaiter(std::coroutine_handle<RoutinePromise> h) : child(h) {}
     Awaiter(Awaiter&& o) noexcept : child(o.child) { o.child = nullptr; }
     ~Awaiter() {
+        // Cleared, so that a compiler that destroys a co_await temporary twice does no harm.
         if (child) child.destroy();
+        child = nullptr;
     }
     bool await_ready() { return !child; }
     std::coroutine_handle<> await_suspend(std::coroutine_handle<RoutinePromise> parent);

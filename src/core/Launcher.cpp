@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Reset.h"
 #include "engine/Scene.h"
 #include "src/core/AsyncStaticCoroutine.h"
 #include "src/core/GameSettings.h"
@@ -10,8 +11,10 @@
 
 namespace Kovalto {
 
-std::function<engine::Routine()> Launcher::checkForUpdate;
-std::function<bool()> Launcher::isUpdate;
+Launcher::UpdateModule& Launcher::updateModule() {
+    static engine::ResetStatic<UpdateModule> module;
+    return module.Get();
+}
 
 void Launcher::Awake() {
     (void)Core::Async::AsyncStaticCoroutine::StartAsyncCoroutine(InicializeAndLoadNextScene(), nullptr);
@@ -29,13 +32,14 @@ engine::Routine Launcher::Sequence(int nextScene, float delay) {
         auto init = handler->Initialize();
         co_await std::move(init);
     }
-    co_await Initialize();
+    auto preload = Initialize();
+    co_await std::move(preload);
     if (!AndroidCheckVersion(14)) {
-        if (checkForUpdate) {
-            auto check = checkForUpdate();
+        if (updateModule().checkForUpdate) {
+            auto check = updateModule().checkForUpdate();
             co_await std::move(check);
         }
-        if (!isUpdate || !isUpdate()) co_return;
+        if (!updateModule().isUpdate || !updateModule().isUpdate()) co_return;
     }
     auto load = engine::SceneManager::LoadSceneAsync(nextScene);
     load->allowSceneActivation = false;
@@ -48,7 +52,10 @@ engine::Routine Launcher::Sequence(int nextScene, float delay) {
     co_await fadeOut;
 }
 
-engine::Routine Launcher::Initialize() { co_await OnPreloadAttribute::InvokeAllMethods(); }
+engine::Routine Launcher::Initialize() {
+    auto registry = OnPreloadAttribute::InvokeAllMethods();
+    co_await std::move(registry);
+}
 
 bool Launcher::AndroidCheckVersion(int minVersion) {
     int level = engine::Application::platformApiLevel;

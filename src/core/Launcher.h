@@ -18,9 +18,13 @@ public:
     static engine::Routine Initialize();
     static bool AndroidCheckVersion(int minVersion);
 
-    // The in-app update module's contract, used only below platform level 14.
-    static std::function<engine::Routine()> checkForUpdate;
-    static std::function<bool()> isUpdate;
+    // The in-app update module's contract, used only below platform level 14; cleared by the
+    // engine's reset.
+    struct UpdateModule {
+        std::function<engine::Routine()> checkForUpdate;
+        std::function<bool()> isUpdate;
+    };
+    static UpdateModule& updateModule();
 
 private:
     static engine::Routine Sequence(int nextScene, float delay);

@@ -31,8 +31,10 @@ Routine Child(int* counter) {
 }
 
 Routine Parent(int* counter, bool* done) {
-    co_await Child(counter);
-    co_await Child(counter);
+    auto first = Child(counter);
+    co_await std::move(first);
+    auto second = Child(counter);
+    co_await std::move(second);
     *done = true;
 }
 

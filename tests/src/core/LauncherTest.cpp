@@ -90,16 +90,14 @@ TEST_F(LauncherTest, OldPlatformRunsTheUpdateCheckAndStopsWithoutIt) {
         Settings(nlohmann::json::array());
         Application::platformApiLevel = c.level;
         bool checked = false;
-        Kovalto::Launcher::checkForUpdate = [&]() -> Routine {
+        Kovalto::Launcher::updateModule().checkForUpdate = [&]() -> Routine {
             checked = true;
             return {};
         };
-        Kovalto::Launcher::isUpdate = [&] { return c.updated; };
+        Kovalto::Launcher::updateModule().isUpdate = [&] { return c.updated; };
         SceneManager::LoadScene(0);
         RunFor(5);
         EXPECT_EQ(checked, c.checkRuns) << c.level;
         EXPECT_EQ(SceneManager::GetActiveScene()->name() == "main", c.reachesMain) << c.level;
-        Kovalto::Launcher::checkForUpdate = nullptr;
-        Kovalto::Launcher::isUpdate = nullptr;
     }
 }
