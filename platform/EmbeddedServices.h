@@ -79,7 +79,9 @@ public:
     // Puts the first device's clients into platform::Services.
     void Install() const;
 
-    // Test controls of the link between every device and the server.
+    // Test controls of the link between every device and the server. Latency holds each message
+    // that long each way (a round trip takes twice); while the link is down nothing travels, and
+    // sign-in calls fail at once with AuthError::NetworkRequestFailed.
     void SetLatencyFrames(int frames);
     void SetLatencySeconds(double seconds);
     void SetLink(LinkState state);
