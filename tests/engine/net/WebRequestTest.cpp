@@ -158,6 +158,31 @@ TEST(UriTest, EscapeDataStringKeepsOnlyUnreservedCharacters) {
     EXPECT_EQ(engine::Uri::UnescapeDataString("%zz%4"), "%zz%4");
 }
 
+// A baseline JPEG of one 8 x 8 grey block (value 200): quantisation all 1, one-code Huffman tables.
+std::string GreyJpeg() {
+    std::string b = "\xFF\xD8";
+    b += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+    b += std::string("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00", 13);
+    for (char tableClass : {'\x00', '\x10'}) {
+        b += std::string("\xFF\xC4\x00\x14", 4) + tableClass + '\x01' + std::string(15, '\x00');
+        b += tableClass == '\x00' ? '\x0A' : '\x00'; // DC: size 10 (576 = 8 x 72); AC: end of block
+    }
+    b += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+    b += "\x48\x0F\xFF\xD9";
+    return b;
+}
+
+TEST(ImageDecoderTest, DecodesJpegToRgba) {
+    std::string why;
+    auto image = engine::ImageDecoder::Decode(GreyJpeg(), &why);
+    ASSERT_TRUE(image) << why;
+    EXPECT_EQ(image->width, 8);
+    EXPECT_EQ(image->height, 8);
+    ASSERT_EQ(image->rgba.size(), 8u * 8 * 4);
+    EXPECT_NEAR(image->rgba[0], 200, 1);
+    EXPECT_EQ(image->rgba[3], 255);
+}
+
 TEST(ImageDecoderTest, RejectsWhatIsNotAPicture) {
     std::string why;
     EXPECT_FALSE(engine::ImageDecoder::Decode("", &why));
