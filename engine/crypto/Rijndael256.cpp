@@ -2,6 +2,7 @@
 // 14 rounds with a 256-bit key. Round functions use four 256-entry word tables per direction,
 // built at compile time from the S-box; decryption is the equivalent inverse cipher.
 #include "engine/crypto/Crypto.h"
+#include "engine/crypto/Rijndael256Ni.h"
 
 #include <openssl/crypto.h>
 
@@ -201,6 +202,10 @@ std::vector<uint8_t> Rijndael256::EncryptCbc(ByteSpan iv, ByteSpan plain) const 
     std::vector<uint8_t> out(plain.size() + pad);
     if (!plain.empty()) std::memcpy(out.data(), plain.data(), plain.size());
     std::memset(out.data() + plain.size(), static_cast<int>(pad), pad);
+    if (detail::UseAesInstructions()) {
+        detail::EncryptCbcNi(_encKeys.data(), iv.data(), out.data(), out.size());
+        return out;
+    }
     uint8_t chain[blockSize];
     std::memcpy(chain, iv.data(), blockSize);
     for (size_t off = 0; off < out.size(); off += blockSize) {
@@ -218,13 +223,17 @@ std::vector<uint8_t> Rijndael256::DecryptCbc(ByteSpan iv, ByteSpan cipher) const
     if (cipher.empty() || cipher.size() % blockSize != 0)
         throw CryptoError("Rijndael-256 cipher text length is not a whole number of blocks");
     std::vector<uint8_t> out(cipher.size());
-    const uint8_t* chain = iv.data();
-    for (size_t off = 0; off < cipher.size(); off += blockSize) {
-        uint8_t* block = out.data() + off;
-        DecryptBlock(cipher.data() + off, block);
-        for (size_t k = 0; k < blockSize; ++k)
-            block[k] ^= chain[k];
-        chain = cipher.data() + off;
+    if (detail::UseAesInstructions()) {
+        detail::DecryptCbcNi(_decKeys.data(), iv.data(), cipher.data(), out.data(), cipher.size());
+    } else {
+        const uint8_t* chain = iv.data();
+        for (size_t off = 0; off < cipher.size(); off += blockSize) {
+            uint8_t* block = out.data() + off;
+            DecryptBlock(cipher.data() + off, block);
+            for (size_t k = 0; k < blockSize; ++k)
+                block[k] ^= chain[k];
+            chain = cipher.data() + off;
+        }
     }
     const uint8_t pad = out.back();
     bool ok = pad >= 1 && pad <= blockSize;

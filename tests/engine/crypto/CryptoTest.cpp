@@ -1,4 +1,5 @@
 #include "engine/crypto/Crypto.h"
+#include "engine/crypto/Rijndael256Ni.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -86,6 +87,24 @@ TEST(Rijndael256Test, CbcWithPkcs7) {
         EXPECT_EQ(last[i] ^ twoBlocks[i], 0x20);
     EXPECT_EQ(Rijndael256CbcDecrypt(key, iv, twoBlocks), full);
     EXPECT_TRUE(Rijndael256CbcDecrypt(key, iv, Rijndael256CbcEncrypt(key, iv, {})).empty());
+}
+
+TEST(Rijndael256Test, ProcessorInstructionsAndTablesGiveTheSameBytes) {
+    if (!engine::crypto::detail::HasAesInstructions()) GTEST_SKIP() << "no AES instructions here";
+    auto key = RandomBytes(32);
+    auto iv = RandomBytes(32);
+    for (size_t length : {0u, 5u, 31u, 32u, 33u, 1000u, 65536u}) {
+        auto plain = RandomBytes(length);
+        engine::crypto::detail::AllowAesInstructions(false);
+        auto byTables = Rijndael256CbcEncrypt(key, iv, plain);
+        engine::crypto::detail::AllowAesInstructions(true);
+        auto byInstructions = Rijndael256CbcEncrypt(key, iv, plain);
+        EXPECT_EQ(byInstructions, byTables) << length;
+        EXPECT_EQ(Rijndael256CbcDecrypt(key, iv, byTables), plain) << length;
+        engine::crypto::detail::AllowAesInstructions(false);
+        EXPECT_EQ(Rijndael256CbcDecrypt(key, iv, byInstructions), plain) << length;
+        engine::crypto::detail::AllowAesInstructions(true);
+    }
 }
 
 TEST(Rijndael256Test, RejectsBadSizesAndPadding) {
