@@ -139,16 +139,8 @@ void Client_Model::ListenValueChangeDeviceUnitqueIdentifier(const nlohmann::json
 }
 
 engine::Event<>& Client_Model::OnSignedOutByOtherDevice() {
-    static engine::Event<> e;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        engine::ResetHooks::Add([] {
-            e.RemoveAllListeners();
-            hooked = false;
-        });
-    }
-    return e;
+    static engine::ResetStatic<engine::Event<>> e;
+    return e.Get();
 }
 
 void to_json(nlohmann::json& j, const Client_Model& c) {

@@ -53,16 +53,8 @@ template <class T> std::shared_ptr<T> Parse(const nlohmann::json& value, std::st
 // --- statics ---------------------------------------------------------------------------------
 
 platform::DatabaseReference& CloudDB::reference() {
-    static platform::DatabaseReference root;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        engine::ResetHooks::Add([] {
-            root = platform::DatabaseReference();
-            hooked = false;
-        });
-    }
-    return root;
+    static engine::ResetStatic<platform::DatabaseReference> root;
+    return root.Get();
 }
 
 const KeyConverterList& CloudDB::KeyConverters() {
@@ -71,16 +63,8 @@ const KeyConverterList& CloudDB::KeyConverters() {
 }
 
 engine::Event<>& CloudDB::OnCloudInitialized() {
-    static engine::Event<> e;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        engine::ResetHooks::Add([] {
-            e.RemoveAllListeners();
-            hooked = false;
-        });
-    }
-    return e;
+    static engine::ResetStatic<engine::Event<>> e;
+    return e.Get();
 }
 
 std::string CloudDB::TypeConverter(const std::string& type_gain) {

@@ -11,16 +11,8 @@ namespace Kovalto::DataBase {
 std::shared_ptr<IDBSchema> DB_Controller::dbSchema;
 
 engine::Event<>& DB_Controller::InicializeDatabase() {
-    static engine::Event<> e;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        engine::ResetHooks::Add([] {
-            e.RemoveAllListeners();
-            hooked = false;
-        });
-    }
-    return e;
+    static engine::ResetStatic<engine::Event<>> e;
+    return e.Get();
 }
 
 engine::Routine DB_Controller::Inicialize() {

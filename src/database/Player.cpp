@@ -21,16 +21,8 @@ void Player::SetPlayer(std::shared_ptr<Player> player) {
 }
 
 engine::Event<>& Player::OnLevelInvited() {
-    static engine::Event<> e;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        engine::ResetHooks::Add([] {
-            e.RemoveAllListeners();
-            hooked = false;
-        });
-    }
-    return e;
+    static engine::ResetStatic<engine::Event<>> e;
+    return e.Get();
 }
 
 Player& Player::SetId(std::string value) {

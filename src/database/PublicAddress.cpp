@@ -9,20 +9,12 @@ namespace Kovalto::DataBase {
 
 namespace {
 std::function<std::string()>& Override() {
-    static std::function<std::string()> f;
-    return f;
+    static engine::ResetStatic<std::function<std::string()>> value;
+    return value.Get();
 }
 } // namespace
 
 void PublicAddress::SetLookup(std::function<std::string()> lookup) {
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        engine::ResetHooks::Add([] {
-            Override() = nullptr;
-            hooked = false;
-        });
-    }
     Override() = std::move(lookup);
 }
 

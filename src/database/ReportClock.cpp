@@ -9,20 +9,12 @@ namespace Kovalto::DataBase {
 
 namespace {
 std::function<int64_t()>& Override() {
-    static std::function<int64_t()> f;
-    return f;
+    static engine::ResetStatic<std::function<int64_t()>> value;
+    return value.Get();
 }
 } // namespace
 
 void ReportClock::SetNowUtc(std::function<int64_t()> now) {
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        engine::ResetHooks::Add([] {
-            Override() = nullptr;
-            hooked = false;
-        });
-    }
     Override() = std::move(now);
 }
 

@@ -6,8 +6,8 @@ namespace Kovalto::DataBase {
 
 namespace {
 std::function<float()>& Source() {
-    static std::function<float()> source;
-    return source;
+    static engine::ResetStatic<std::function<float()>> value;
+    return value.Get();
 }
 } // namespace
 
@@ -16,14 +16,6 @@ float PointsMultiplier::Current() {
 }
 
 void PointsMultiplier::SetSource(std::function<float()> source) {
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        engine::ResetHooks::Add([] {
-            Source() = nullptr;
-            hooked = false;
-        });
-    }
     Source() = std::move(source);
 }
 
