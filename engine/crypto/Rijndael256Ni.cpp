@@ -81,32 +81,28 @@ __attribute__((target("aes,ssse3"))) inline void Permute(__m128i& lo, __m128i& h
     hi = newHi;
 }
 
-__attribute__((target("aes,ssse3"))) inline void EncryptState(__m128i& lo, __m128i& hi, const Keys& k,
-                                                               const Masks& m) {
+template <bool Decrypt>
+__attribute__((target("aes,ssse3"))) inline void RunState(__m128i& lo, __m128i& hi, const Keys& k, const Masks& m) {
     lo = _mm_xor_si128(lo, k.lo[0]);
     hi = _mm_xor_si128(hi, k.hi[0]);
     for (int r = 1; r < kRounds; ++r) {
         Permute(lo, hi, m);
-        lo = _mm_aesenc_si128(lo, k.lo[r]);
-        hi = _mm_aesenc_si128(hi, k.hi[r]);
+        if constexpr (Decrypt) {
+            lo = _mm_aesdec_si128(lo, k.lo[r]);
+            hi = _mm_aesdec_si128(hi, k.hi[r]);
+        } else {
+            lo = _mm_aesenc_si128(lo, k.lo[r]);
+            hi = _mm_aesenc_si128(hi, k.hi[r]);
+        }
     }
     Permute(lo, hi, m);
-    lo = _mm_aesenclast_si128(lo, k.lo[kRounds]);
-    hi = _mm_aesenclast_si128(hi, k.hi[kRounds]);
-}
-
-__attribute__((target("aes,ssse3"))) inline void DecryptState(__m128i& lo, __m128i& hi, const Keys& k,
-                                                               const Masks& m) {
-    lo = _mm_xor_si128(lo, k.lo[0]);
-    hi = _mm_xor_si128(hi, k.hi[0]);
-    for (int r = 1; r < kRounds; ++r) {
-        Permute(lo, hi, m);
-        lo = _mm_aesdec_si128(lo, k.lo[r]);
-        hi = _mm_aesdec_si128(hi, k.hi[r]);
+    if constexpr (Decrypt) {
+        lo = _mm_aesdeclast_si128(lo, k.lo[kRounds]);
+        hi = _mm_aesdeclast_si128(hi, k.hi[kRounds]);
+    } else {
+        lo = _mm_aesenclast_si128(lo, k.lo[kRounds]);
+        hi = _mm_aesenclast_si128(hi, k.hi[kRounds]);
     }
-    Permute(lo, hi, m);
-    lo = _mm_aesdeclast_si128(lo, k.lo[kRounds]);
-    hi = _mm_aesdeclast_si128(hi, k.hi[kRounds]);
 }
 
 template <class T>
@@ -140,7 +136,7 @@ __attribute__((target("aes,ssse3"))) void EncryptCbcNi(const uint32_t* encKeys, 
         auto* block = reinterpret_cast<__m128i*>(data + off);
         __m128i lo = _mm_xor_si128(_mm_loadu_si128(block), chainLo);
         __m128i hi = _mm_xor_si128(_mm_loadu_si128(block + 1), chainHi);
-        EncryptState(lo, hi, k, m);
+        RunState<false>(lo, hi, k, m);
         _mm_storeu_si128(block, lo);
         _mm_storeu_si128(block + 1, hi);
         chainLo = lo;
@@ -161,7 +157,7 @@ __attribute__((target("aes,ssse3"))) void DecryptCbcNi(const uint32_t* decKeys, 
         __m128i cLo = _mm_loadu_si128(src);
         __m128i cHi = _mm_loadu_si128(src + 1);
         __m128i lo = cLo, hi = cHi;
-        DecryptState(lo, hi, k, m);
+        RunState<true>(lo, hi, k, m);
         auto* dst = reinterpret_cast<__m128i*>(out + off);
         _mm_storeu_si128(dst, _mm_xor_si128(lo, chainLo));
         _mm_storeu_si128(dst + 1, _mm_xor_si128(hi, chainHi));
