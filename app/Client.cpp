@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
+#include "engine/text/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -25,7 +26,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <date/date.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -44,13 +44,12 @@ volatile std::sig_atomic_t gInterrupted = 0;
 void OnSignal(int) { gInterrupted = 1; }
 
 std::optional<engine::SysTime> ParseNow(const std::string& text) {
-    for (const char* fmt : {"%FT%T%Ez", "%FT%TZ", "%FT%T", "%F %T", "%F"}) {
-        std::istringstream in(text);
-        date::sys_time<std::chrono::milliseconds> tp;
-        in >> date::parse(fmt, tp);
-        if (!in.fail()) return tp;
-    }
-    return std::nullopt;
+    auto parsed = engine::DateTime::Parse(text, engine::Culture::Invariant());
+    if (!parsed) return std::nullopt;
+    // A time without a zone is read as UTC.
+    if (parsed->kind() == engine::DateTime::Kind::Unspecified)
+        parsed = engine::DateTime::SpecifyKind(*parsed, engine::DateTime::Kind::Utc);
+    return engine::SysTime(std::chrono::milliseconds(parsed->ToUnixMilliseconds()));
 }
 
 } // namespace

@@ -79,7 +79,7 @@ private:
     struct Job {
         std::future<std::string> result;
         std::function<void(std::string)> then;
-        double startedAt; // engine unscaled time
+        double startedAt = 0; // engine unscaled time
     };
     int64_t NowMs() const;
     bool Load(std::string& error);

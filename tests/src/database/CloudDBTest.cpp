@@ -12,7 +12,7 @@ namespace {
 
 class CloudDBTest : public mirel::test::CloudFixture {};
 
-struct CountingObserver : IObserverOperatrion {
+struct CountingObserver : virtual IObserverOperatrion {
     int* runs;
     explicit CountingObserver(int* r) : runs(r) {}
     engine::Routine ObserverOperation() override {
