@@ -17,6 +17,25 @@ using Type = ExtractPointsManager::TypePoints;
 
 namespace {
 
+// A statement screen: a one-template table of three texts and a total row.
+ExtractPointsManager* BuildScreen() {
+    auto* root = GameObject::Create("Extrato");
+    auto* content = GameObject::Create("Content", root);
+    auto* table = root->AddComponent<Kovalto::Table>();
+    table->content = content;
+    auto* templ = GameObject::Create("RowTemplate", content);
+    auto* row = templ->AddComponent<Kovalto::Row>();
+    for (int i = 0; i < 3; ++i) row->texts.push_back(GameObject::Create("C" + std::to_string(i), templ)->AddComponent<Text>());
+    table->templateRows.push_back(row);
+    templ->SetActive(false);
+    auto* total = GameObject::Create("Total", root)->AddComponent<Kovalto::Row>();
+    total->texts.push_back(total->gameObject()->AddComponent<Text>());
+    auto* screen = root->AddComponent<ExtractPointsManager>();
+    screen->tablePoints = table;
+    screen->resultRow = total;
+    return screen;
+}
+
 class ExtractPointsManagerTest : public mirel::test::EngineTest {
 protected:
     void SetUp() override {
@@ -28,23 +47,10 @@ protected:
         d.date = ms;
         return d;
     }
-    // A statement screen with a one-template table of three texts and a total row.
+    // A statement screen that does not read the database: the test fills it directly.
     ExtractPointsManager* MakeScreen() {
-        auto* root = GameObject::Create("Extrato");
-        auto* content = GameObject::Create("Content", root);
-        auto* table = root->AddComponent<Kovalto::Table>();
-        table->content = content;
-        auto* templ = GameObject::Create("RowTemplate", content);
-        auto* row = templ->AddComponent<Kovalto::Row>();
-        for (int i = 0; i < 3; ++i) row->texts.push_back(GameObject::Create("C" + std::to_string(i), templ)->AddComponent<Text>());
-        table->templateRows.push_back(row);
-        auto* total = GameObject::Create("Total", root)->AddComponent<Kovalto::Row>();
-        total->texts.push_back(total->gameObject()->AddComponent<Text>());
-        table->Awake();
-        auto* screen = root->AddComponent<ExtractPointsManager>();
-        screen->tablePoints = table;
-        screen->resultRow = total;
-        screen->enabled = false; // no database read here: the test fills it directly
+        auto* screen = BuildScreen();
+        screen->enabled = false;
         return screen;
     }
 };
@@ -110,23 +116,7 @@ protected:
         RewardsTest::SetUp();
         Kovalto::Content::RegisterTemplates(); // the default popup
     }
-    ExtractPointsManager* OpenScreen() {
-        auto* root = GameObject::Create("Extrato");
-        auto* content = GameObject::Create("Content", root);
-        auto* table = root->AddComponent<Kovalto::Table>();
-        table->content = content;
-        auto* templ = GameObject::Create("RowTemplate", content);
-        auto* row = templ->AddComponent<Kovalto::Row>();
-        for (int i = 0; i < 3; ++i) row->texts.push_back(GameObject::Create("C" + std::to_string(i), templ)->AddComponent<Text>());
-        table->templateRows.push_back(row);
-        templ->SetActive(false);
-        auto* total = GameObject::Create("Total", root)->AddComponent<Kovalto::Row>();
-        total->texts.push_back(total->gameObject()->AddComponent<Text>());
-        auto* screen = root->AddComponent<ExtractPointsManager>();
-        screen->tablePoints = table;
-        screen->resultRow = total;
-        return screen;
-    }
+    ExtractPointsManager* OpenScreen() { return BuildScreen(); }
     static bool PopupOpen() {
         auto* popup = Kovalto::Manager::Popup::PopupManager::currentPopupOpen();
         return popup && popup->isOpen();
