@@ -1,7 +1,9 @@
 #include "app/Console.h"
 
+#include "app/ScreenText.h"
 #include "engine/Log.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -33,7 +35,43 @@ std::string Unquote(const std::string& text) {
     return text;
 }
 
+std::optional<double> ParseSeconds(const std::string& text, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<double> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    double s = 0;
+    size_t used = 0;
+    try {
+        s = std::stod(text, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || std::isnan(s))
+        return fail("wants a number of seconds, e.g. 2.5, not '" + text + "'");
+    if (s < 0) return fail("wants a duration of 0 seconds or more, not " + text);
+    if (s > kMaxSeconds)
+        return fail("wants at most a day (" + std::to_string(static_cast<int>(kMaxSeconds)) +
+                    " seconds), not " + text);
+    return s;
+}
+
+std::string LogLine(const engine::LogEntry& entry) {
+    return std::string(engine::Log::LevelName(entry.level)) + ": " + entry.message;
+}
+
 namespace {
+std::optional<engine::LogLevel> ParseLogLevel(const std::string& name) {
+    if (name == "info") return engine::LogLevel::Info;
+    if (name == "warning") return engine::LogLevel::Warning;
+    if (name == "error") return engine::LogLevel::Error;
+    return std::nullopt;
+}
+
+std::string WaitUsage() {
+    return "wants a number of seconds, e.g. wait 2.5";
+}
+
 // "\n" in an expected text stands for a line break of the screen.
 std::string ExpectedText(const std::string& rest) {
     std::string text = Unquote(rest), out;
@@ -50,22 +88,23 @@ std::string ExpectedText(const std::string& rest) {
 } // namespace
 
 Console::Console() {
-    _sink = engine::Log::AddSink([this](const engine::LogEntry& e) {
-        _log.push_back(std::string(engine::Log::LevelName(e.level)) + ": " + e.message);
-    });
+    _sink = engine::Log::AddSink([this](const engine::LogEntry& e) { _log.push_back(e); });
     Add("help", "help", "list the commands", [this](auto&, auto&) { return CommandResult{true, Help()}; });
-    Add("screen", "screen", "print the screen", [this](auto&, auto&) { return CommandResult{true, screen ? screen() : ""}; });
-    Add("wait", "wait SECONDS", "let time pass", [this](const std::vector<std::string>& a, auto&) {
-        double s = 0;
-        try {
-            s = a.empty() ? -1 : std::stod(a[0]);
-        } catch (...) {
-            s = -1;
-        }
-        if (s < 0) return CommandResult{false, "wait wants a number of seconds, e.g. wait 2.5"};
-        if (wait) wait(s);
-        return CommandResult{true, ""};
-    });
+    Add("screen", "screen [--all]", "print the screen (--all: long lists unfolded)",
+        [this](const std::vector<std::string>& a, auto&) {
+            bool all = a.size() == 1 && a[0] == "--all";
+            if (!a.empty() && !all) return CommandResult{false, "screen takes only --all"};
+            std::string shown = screen ? screen() : "";
+            return CommandResult{true, all ? shown : FoldLongLists(shown)};
+        });
+    Add("wait", "wait SECONDS", "let time pass (up to a day)",
+        [this](const std::vector<std::string>& a, auto&) {
+            std::string error;
+            auto s = a.size() == 1 ? ParseSeconds(a[0], &error) : std::nullopt;
+            if (!s) return CommandResult{false, "wait " + (error.empty() ? WaitUsage() : error)};
+            if (wait) wait(*s);
+            return CommandResult{true, ""};
+        });
     auto expectScreen = [this](bool present) {
         return [this, present](const std::vector<std::string>&, const std::string& rest) {
             std::string want = ExpectedText(rest);
@@ -85,30 +124,46 @@ Console::Console() {
             std::string want = Unquote(rest);
             if (want.empty()) return CommandResult{false, "expect-log wants a text"};
             for (size_t i = _expectLogFrom; i < _log.size(); ++i)
-                if (_log[i].find(want) != std::string::npos) {
+                if (auto line = LogLine(_log[i]); line.find(want) != std::string::npos) {
                     _expectLogFrom = i + 1;
-                    return CommandResult{true, _log[i]};
+                    return CommandResult{true, line};
                 }
             CommandResult r{false, "no log line since the last expect-log contains: " + rest};
             r.failedExpectation = true;
             return r;
         });
-    Add("log", "log [N]", "print the last N log lines (default 20)", [this](const std::vector<std::string>& a, auto&) {
-        size_t n = 20;
-        if (!a.empty()) {
-            size_t used = 0;
-            long long v = -1;
-            try {
-                v = std::stoll(a[0], &used);
-            } catch (...) {
+    Add("log", "log [N] [--level warning|error]",
+        "print the last N log lines (default 20), or only those at a level and above",
+        [this](const std::vector<std::string>& a, auto&) {
+            const std::string usage = "usage: log [N] [--level info|warning|error]";
+            size_t n = 20;
+            engine::LogLevel least = engine::LogLevel::Info;
+            for (size_t k = 0; k < a.size(); ++k) {
+                if (a[k] == "--level") {
+                    auto level = k + 1 < a.size() ? ParseLogLevel(a[k + 1]) : std::nullopt;
+                    if (!level) return CommandResult{false, usage};
+                    least = *level;
+                    ++k;
+                    continue;
+                }
+                size_t used = 0;
+                long long v = -1;
+                try {
+                    v = std::stoll(a[k], &used);
+                } catch (...) {
+                }
+                if (v < 0 || used != a[k].size())
+                    return CommandResult{false, "log wants a count, e.g. log 50; " + usage};
+                n = static_cast<size_t>(v);
             }
-            if (v < 0 || used != a[0].size()) return CommandResult{false, "log wants a count, e.g. log 50"};
-            n = static_cast<size_t>(v);
-        }
-        std::string out;
-        for (size_t i = _log.size() > n ? _log.size() - n : 0; i < _log.size(); ++i) out += _log[i] + "\n";
-        return CommandResult{true, out};
-    });
+            std::vector<const engine::LogEntry*> kept;
+            for (auto& e : _log)
+                if (e.level >= least) kept.push_back(&e);
+            std::string out;
+            for (size_t i = kept.size() > n ? kept.size() - n : 0; i < kept.size(); ++i)
+                out += LogLine(*kept[i]) + "\n";
+            return CommandResult{true, out};
+        });
     Add("quit", "quit", "leave", [](auto&, auto&) {
         CommandResult r;
         r.quit = true;
@@ -133,6 +188,13 @@ std::string Console::Help() const {
     out << "A # starts a comment. \"Double quotes\" keep words together; in expect, \\n stands for a line\n"
            "break of the screen. $uid is the signed-in user's id (the last one seen after a sign-out).\n";
     return out.str();
+}
+
+std::vector<std::string> Console::CommandNames() const {
+    std::vector<std::string> names;
+    for (auto& [name, c] : _commands)
+        names.push_back(name);
+    return names;
 }
 
 CommandResult Console::Execute(const std::string& line) {

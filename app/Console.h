@@ -2,8 +2,11 @@
 // The client console: commands typed in a terminal (real time) or read from a script (virtual
 // time). Commands that reach into the game, the screens or the embedded services go through hooks
 // that the client installs, so the console itself stays small.
+#include "engine/Log.h"
+
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@ public:
     void Add(const std::string& name, const std::string& usage, const std::string& help, Handler handler);
     CommandResult Execute(const std::string& line);
     std::string Help() const;
+    std::vector<std::string> CommandNames() const;
 
     // How time passes for "wait" (virtual in scripts, real in a terminal).
     std::function<void(double seconds)> wait;
@@ -38,7 +42,8 @@ public:
     // Runs a script: echoes each command with its result; stops at the first failed expect or error.
     int RunScript(const std::string& path, std::ostream& out);
 
-    const std::vector<std::string>& LogLines() const { return _log; }
+    // Everything logged since the console was made, in order.
+    const std::vector<engine::LogEntry>& LogEntries() const { return _log; }
 
 private:
     struct Command {
@@ -46,10 +51,19 @@ private:
         Handler handler;
     };
     std::map<std::string, Command> _commands;
-    std::vector<std::string> _log;
+    std::vector<engine::LogEntry> _log;
     size_t _expectLogFrom = 0;
     int _sink;
 };
+
+// A log entry as the console prints it: "warning: text".
+std::string LogLine(const engine::LogEntry& entry);
+
+// Durations typed or passed on the command line go up to a day: a longer one is a typo, and an
+// endless one would never give the console back.
+inline constexpr double kMaxSeconds = 24 * 60 * 60;
+// Seconds from 0 to kMaxSeconds; otherwise nullopt and, in `error`, why ("wants ...").
+std::optional<double> ParseSeconds(const std::string& text, std::string* error = nullptr);
 
 // Splits a command line: words separated by spaces, "double quotes" group words.
 std::vector<std::string> SplitCommand(const std::string& line);

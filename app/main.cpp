@@ -13,17 +13,39 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "this device's data folder (default ~/.local/share/mirel)");
     cli.add_option("--server-dir", options.serverDir, "the embedded services' folder (default beside the data folder)");
     cli.add_option("--device-id", options.deviceId, "this device's unique identifier");
-    cli.add_option("--now", now, "wall clock to start from, ISO 8601 (e.g. 2026-03-01T12:00:00Z)");
+    cli.add_option("--now", now, "wall clock to start from, ISO 8601 (e.g. 2026-03-01T12:00:00Z); without Z or an offset "
+                   "it is local time in --tz");
     cli.add_option("--tz", options.zone, "time zone, IANA name (e.g. America/Sao_Paulo)");
     cli.add_flag("--headless", options.headless, "run in virtual time without a terminal");
-    cli.add_option("--seconds", options.seconds, "with --headless: virtual seconds to run");
+    cli.add_option("--seconds", options.seconds, "with --headless: virtual seconds to run (up to a day)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                std::string error;
+                return mirel::app::ParseSeconds(text, &error) ? std::string() : error;
+            },
+            "SECONDS"));
     cli.add_option("--script", options.script, "run console commands from FILE in virtual time");
-    cli.add_flag("--dev-services", options.devServices,
-                 "use the loopback development server (time, public IP, geo-IP, postal codes, test URLs)");
+    std::string services = "embedded";
+    cli.add_option(
+           "--services", services,
+           "embedded (default): the backend and the time, IP, geo-IP and postal-code services run in this "
+           "process on loopback; hosted: the production addresses")
+        ->check(CLI::IsMember({"embedded", "hosted"}));
+    cli.add_option("--backend-url", options.backendUrl,
+                   "use the running mirel-devserver at this address instead of starting the backend here");
+    cli.add_option("--time-port", options.timePort, "with --backend-url: the devserver's daytime port");
+    bool devServices = false; // the embedded services were once behind this switch; kept for scripts
+    cli.add_flag("--dev-services", devServices)->group("");
+    uint32_t seed = 0;
+    auto* seedOption =
+        cli.add_option("--seed", seed, "seed of the random source (ad draws, promoted game), for exact runs");
     CLI11_PARSE(cli, argc, argv);
+    if (services == "hosted") options.services = mirel::app::ClientOptions::Services::Hosted;
     if (!now.empty()) options.now = now;
+    if (seedOption->count() > 0) options.seed = seed;
 
-    engine::Log::SetConsole(true);
+    // The interactive console prints log lines itself, above its prompt.
+    engine::Log::SetConsole(options.headless || !options.script.empty());
     mirel::app::Client client(options);
     if (!client.Start()) return 2;
     if (!options.script.empty()) {

@@ -1,5 +1,6 @@
 // Embedded cloud database: small writes and reads per second (durability once per frame), a
 // 100-path update, and a change among 1,000 listeners on unrelated paths.
+#include "bench/BenchFolder.h"
 #include "engine/Engine.h"
 #include "platform/EmbeddedServices.h"
 
@@ -14,8 +15,7 @@ struct Cloud {
     std::shared_ptr<platform::EmbeddedServices> services;
     explicit Cloud(platform::Durability durability) {
         engine::Engine::Reset();
-        std::string root = std::string(MIREL_BINARY_DIR) + "/bench-work/clouddb";
-        std::filesystem::remove_all(root);
+        std::string root = mirel::bench::BenchFolder("clouddb");
         platform::EmbeddedOptions options;
         options.durability = durability;
         options.snapshotAfterJournalBytes = std::size_t(1) << 30; // measure the journal, not snapshots

@@ -1,6 +1,7 @@
 // An award on a player whose ledger holds N entries: decrypt, refuse or add, sum, encrypt, and
 // start the writes (on the embedded database, pumped outside the timing).
 // Targets: at most 1.5 ms at 1,000 entries, at most 10 ms at 10,000.
+#include "bench/BenchFolder.h"
 #include "engine/Engine.h"
 #include "platform/EmbeddedServices.h"
 #include "src/database/CloudDB.h"
@@ -32,8 +33,7 @@ struct BenchServices {
     std::shared_ptr<platform::EmbeddedServices> services;
     BenchServices() {
         engine::Engine::Reset();
-        auto dir = std::filesystem::temp_directory_path() / "mirel-ledger-bench";
-        std::filesystem::remove_all(dir);
+        std::filesystem::path dir = mirel::bench::BenchFolder("ledger");
         platform::EmbeddedOptions options;
         options.durability = platform::Durability::Flush;
         auto opened =

@@ -1,5 +1,8 @@
 #include "devserver/DevServer.h"
 
+#include "devserver/Backend.h"
+#include "devserver/FileStore.h"
+
 #include <arpa/inet.h>
 #include <date/date.h>
 #include <fcntl.h>
@@ -16,16 +19,34 @@ namespace mirel::devserver {
 
 namespace {
 
+// With the charset named the library does not compress replies: compressing a few hundred bytes
+// costs the server, and the client's frame loop, more than sending them.
+const char* kJson = "application/json; charset=utf-8";
+
 // A few real postal codes, enough to fill address forms during development.
 const std::map<std::string, nlohmann::json>& Addresses() {
     static const std::map<std::string, nlohmann::json> table = {
         {"01001000",
-         {{"cep", "01001-000"}, {"logradouro", "Praça da Sé"}, {"complemento", "lado ímpar"}, {"bairro", "Sé"},
-          {"localidade", "São Paulo"}, {"uf", "SP"}, {"ibge", "3550308"}, {"gia", "1004"}, {"ddd", "11"},
+         {{"cep", "01001-000"},
+          {"logradouro", "Praça da Sé"},
+          {"complemento", "lado ímpar"},
+          {"bairro", "Sé"},
+          {"localidade", "São Paulo"},
+          {"uf", "SP"},
+          {"ibge", "3550308"},
+          {"gia", "1004"},
+          {"ddd", "11"},
           {"siafi", "7107"}}},
         {"20040002",
-         {{"cep", "20040-002"}, {"logradouro", "Rua da Assembleia"}, {"complemento", ""}, {"bairro", "Centro"},
-          {"localidade", "Rio de Janeiro"}, {"uf", "RJ"}, {"ibge", "3304557"}, {"gia", ""}, {"ddd", "21"},
+         {{"cep", "20040-002"},
+          {"logradouro", "Rua da Assembleia"},
+          {"complemento", ""},
+          {"bairro", "Centro"},
+          {"localidade", "Rio de Janeiro"},
+          {"uf", "RJ"},
+          {"ibge", "3304557"},
+          {"gia", ""},
+          {"ddd", "21"},
           {"siafi", "6001"}}},
     };
     return table;
@@ -33,9 +54,20 @@ const std::map<std::string, nlohmann::json>& Addresses() {
 
 } // namespace
 
-DevServer::DevServer(DevServerOptions options) : _options(std::move(options)) {}
+DevServer::DevServer(DevServerOptions options) : _options(std::move(options)) {
+    BackendOptions backend;
+    if (!_options.serverDir.empty()) {
+        backend.folder = _options.serverDir + "/backend";
+        backend.outboxDir = _options.serverDir + "/outbox";
+    }
+    backend.clock = _options.clock;
+    _backend = std::make_unique<Backend>(std::move(backend));
+    _files = std::make_unique<FileStore>(_options.serverDir.empty() ? "" : _options.serverDir + "/files");
+}
 
-DevServer::~DevServer() { Stop(); }
+DevServer::~DevServer() {
+    Stop();
+}
 
 bool DevServer::IsLoopback(const std::string& host) {
     if (host == "localhost") return true;
@@ -60,17 +92,18 @@ std::string DevServer::DaytimeLine(std::chrono::system_clock::time_point utc) {
 
 const std::string& DevServer::SamplePng() {
     static const unsigned char bytes[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-        0x00, 0x04, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x7f, 0xa8, 0x7d, 0x63, 0x00, 0x00, 0x00,
-        0x15, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x0c, 0x19, 0xfe, 0x83, 0x01,
-        0x03, 0xba, 0x00, 0x00, 0x34, 0xfb, 0x13, 0xed, 0x4a, 0x68, 0x05, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
-        0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x7f, 0xa8, 0x7d,
+        0x63, 0x00, 0x00, 0x00, 0x15, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
+        0x1f, 0x0c, 0x19, 0xfe, 0x83, 0x01, 0x03, 0xba, 0x00, 0x00, 0x34, 0xfb, 0x13, 0xed, 0x4a, 0x68,
+        0x05, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     static const std::string png(reinterpret_cast<const char*>(bytes), sizeof(bytes));
     return png;
 }
 
 std::string DevServer::BaseUrl() const {
-    std::string host = _options.host.find(':') != std::string::npos ? "[" + _options.host + "]" : _options.host;
+    std::string host =
+        _options.host.find(':') != std::string::npos ? "[" + _options.host + "]" : _options.host;
     return fmt::format("http://{}:{}", host, _httpPort);
 }
 
@@ -117,17 +150,42 @@ void DevServer::Start() {
 
     _http = std::make_unique<httplib::Server>();
     auto& http = *_http;
-    // One request per connection unless asked: see DevServerOptions::keepAlive.
-    if (!_options.keepAlive) http.set_keep_alive_max_count(1);
+    // A port is never shared: without SO_REUSEPORT a second server on it fails to bind instead of
+    // silently taking half of the connections.
+    auto listening = std::make_shared<int>(-1);
+    http.set_socket_options([listening](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        *listening = sock;
+    });
+    // Headers and body leave at once rather than waiting on the peer's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
+    http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        nlohmann::json body = {{"success", false},
+                               {"error", fmt::format("HTTP {} for {} {}", res.status, req.method, req.path)}};
+        res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
+    });
+    // One request per connection unless asked: see DevServerOptions::keepAlive. A kept connection
+    // holds one of the library's threads while it idles, so there are enough for a client's
+    // connection cache, and an idle one is let go after a second.
+    if (!_options.keepAlive) {
+        http.set_keep_alive_max_count(1);
+    } else {
+        http.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        http.set_keep_alive_timeout(1);
+        http.set_keep_alive_max_count(1000);
+    }
     // Recorded on arrival, so the log keeps the order in which requests came in.
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         std::map<std::string, std::string> query(req.params.begin(), req.params.end());
         Record(req.method + " " + req.target, std::move(query));
+        if (!Backend::Serves(req.path) || req.method != "GET") _backend->Note(req.target);
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
     http.Get("/health", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(R"({"status":"ok"})", "application/json");
+        res.set_content(R"({"status":"ok"})", kJson);
     });
     // Public IP: the caller's address as plain text.
     http.Get("/ip", [](const httplib::Request& req, httplib::Response& res) {
@@ -135,9 +193,10 @@ void DevServer::Start() {
     });
     // Geo-IP: "/geoip/{ip}/json/" or "/geoip/json/".
     http.Get(R"(/geoip(?:/([^/]+))?/json/?)", [this](const httplib::Request& req, httplib::Response& res) {
-        std::string ip = req.matches.size() > 1 && req.matches[1].matched ? req.matches[1].str() : req.remote_addr;
+        std::string ip =
+            req.matches.size() > 1 && req.matches[1].matched ? req.matches[1].str() : req.remote_addr;
         nlohmann::json body = {{"ip", ip}, {"country_code", _options.countryCode}};
-        res.set_content(body.dump(), "application/json");
+        res.set_content(body.dump(), kJson);
     });
     // Postal codes, answered as the public lookup service does.
     http.Get(R"(/ws/([^/]*)/json/?)", [](const httplib::Request& req, httplib::Response& res) {
@@ -147,11 +206,11 @@ void DevServer::Start() {
         bool valid = cep.size() == 8 && cep.find_first_not_of("0123456789") == std::string::npos;
         if (!valid) {
             res.status = 400;
-            res.set_content(R"({"erro":true})", "application/json");
+            res.set_content(R"({"erro":true})", kJson);
             return;
         }
         auto it = Addresses().find(cep);
-        res.set_content(it == Addresses().end() ? R"({"erro":true})" : it->second.dump(), "application/json");
+        res.set_content(it == Addresses().end() ? R"({"erro":true})" : it->second.dump(), kJson);
     });
     http.Get("/test/picture.png", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(SamplePng(), "image/png");
@@ -165,21 +224,34 @@ void DevServer::Start() {
     // The query back as JSON, so callers can see exactly which values arrived.
     http.Get("/test/echo", [](const httplib::Request& req, httplib::Response& res) {
         nlohmann::json body = nlohmann::json::object();
-        for (auto& [k, v] : req.params) body[k] = v;
-        res.set_content(body.dump(), "application/json");
+        for (auto& [k, v] : req.params)
+            body[k] = v;
+        res.set_content(body.dump(), kJson);
     });
-    // Everything else: a canned reply, or 404.
+    FileStore::AddRoutes(http, *_files);
+    // Everything else: a canned reply, the backend, or 404.
     http.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-        CannedReply reply;
         {
             std::lock_guard lock(_mutex);
-            auto it = _replies.find(req.path);
-            if (it == _replies.end()) {
-                res.status = 404;
-                res.set_content(R"({"success":false,"error":"not found"})", "application/json");
+            if (auto it = _replies.find(req.path); it != _replies.end()) {
+                if (Backend::Serves(req.path)) _backend->Note(req.target);
+                res.status = it->second.status;
+                res.set_content(it->second.body, it->second.contentType);
                 return;
             }
-            reply = it->second;
+        }
+        if (!Backend::Serves(req.path)) {
+            res.status = 404;
+            res.set_content(R"({"success":false,"error":"not found"})", kJson);
+            return;
+        }
+        auto reply = _backend->Handle(req.target, BaseUrl());
+        if (reply.hold) {
+            // A staged time-out: nothing comes back until the server stops or the client has long gone.
+            std::unique_lock lock(_mutex);
+            _released.wait_for(lock, std::chrono::seconds(120), [this] { return _stopping; });
+            res.status = 504;
+            return;
         }
         res.status = reply.status;
         res.set_content(reply.body, reply.contentType);
@@ -190,7 +262,12 @@ void DevServer::Start() {
     } else {
         _httpPort = http.bind_to_port(bindHost, _options.httpPort) ? _options.httpPort : -1;
     }
-    if (_httpPort <= 0) throw std::runtime_error(fmt::format("devserver could not bind {}:{}", bindHost, _options.httpPort));
+    // The library listens with a backlog of 5: a burst of connections (a client sending a dozen
+    // requests at once) would lose SYNs and wait a second for the retry. Listening again raises it.
+    if (_httpPort > 0 && *listening >= 0) ::listen(*listening, SOMAXCONN);
+    if (_httpPort <= 0)
+        throw std::runtime_error(fmt::format("cannot listen on {} port {}: it is in use or not allowed",
+                                             bindHost, _options.httpPort));
     _httpEnded = false;
     _httpThread = std::thread([this, &http] {
         http.listen_after_bind();
@@ -217,12 +294,15 @@ void DevServer::Start() {
             inet_pton(AF_INET, bindHost.c_str(), &a->sin_addr);
             len = sizeof(*a);
         }
-        if (::bind(_daytimeFd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(_daytimeFd, 16) != 0) {
+        if (::bind(_daytimeFd, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+            ::listen(_daytimeFd, 16) != 0) {
             ::close(_daytimeFd);
             _daytimeFd = -1;
             _running = true;
             Stop();
-            throw std::runtime_error(fmt::format("devserver could not bind daytime {}:{}", bindHost, _options.daytimePort));
+            throw std::runtime_error(
+                fmt::format("cannot listen on {} port {} (daytime): it is in use or not allowed", bindHost,
+                            _options.daytimePort));
         }
         ::getsockname(_daytimeFd, reinterpret_cast<sockaddr*>(&addr), &len);
         _daytimePort = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
@@ -231,7 +311,8 @@ void DevServer::Start() {
         _daytimeThread = std::thread([this] { DaytimeLoop(); });
     }
     // stop() only reaches a loop that has begun, so wait for it before anyone can call Stop().
-    while (!_http->is_running() && !_httpEnded) std::this_thread::yield();
+    while (!_http->is_running() && !_httpEnded)
+        std::this_thread::yield();
     _running = true;
 }
 

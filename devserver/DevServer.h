@@ -1,8 +1,8 @@
 #pragma once
-// The loopback development server: stand-ins for the maker's backend (canned replies and a health
-// route) and for the public services the client calls (daytime clock on TCP, public IP, geo-IP,
-// postal codes). It binds loopback addresses only and logs every request. Tests start it on free
-// ports inside the test process; `mirel-devserver` runs it beside the client.
+// The loopback development server: the stand-in for the maker's backend (devserver/Backend, state
+// in SQLite) and for the public services the client calls (daytime clock on TCP, public IP, geo-IP,
+// postal codes). It binds loopback addresses only and logs every request. The client starts it in
+// its own process on free ports; tests do the same; `mirel-devserver` runs it alone.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,23 +22,29 @@ namespace mirel::devserver {
 
 struct DevServerOptions {
     std::string host = "127.0.0.1";
-    int httpPort = 0;    // 0 = any free port
-    int daytimePort = 0; // 0 = any free port, -1 = no daytime service
+    int httpPort = 0;               // 0 = any free port
+    int daytimePort = 0;            // 0 = any free port, -1 = no daytime service
     std::string countryCode = "BR"; // what the geo-IP service answers
+    // The backend keeps its state in `serverDir`/backend/ (mails in `serverDir`/outbox/); empty
+    // keeps it in memory.
+    std::string serverDir;
     // Keep connections open between requests, as real servers do (off by default: a kept-alive
     // connection answers its second request tens of milliseconds late here).
     bool keepAlive = false;
     // Called for every request, from the server's threads.
     std::function<void(const std::string&)> log;
-    // The daytime service's clock (UTC); the system clock unless set.
+    // The wall clock of the daytime service and the backend (UTC); the system clock unless set.
     std::function<std::chrono::system_clock::time_point()> clock;
 };
 
 struct CannedReply {
     int status = 200;
     std::string body;
-    std::string contentType = "application/json";
+    std::string contentType = "application/json; charset=utf-8";
 };
+
+class Backend;
+class FileStore;
 
 class DevServer {
 public:
@@ -56,7 +62,11 @@ public:
     int daytimePort() const { return _daytimePort; }
     std::string BaseUrl() const;
 
-    // Backend stand-in: GET `path` answers with `reply` until replaced.
+    Backend& backend() { return *_backend; }
+    // The files route (the cloud file storage's downloads), state in `serverDir`/files/.
+    FileStore& files() { return *_files; }
+
+    // A fixed answer for GET `path`, ahead of the backend, until replaced.
     void SetReply(const std::string& path, CannedReply reply);
     void ClearReplies();
 
@@ -76,6 +86,8 @@ private:
     void DaytimeLoop();
 
     DevServerOptions _options;
+    std::unique_ptr<Backend> _backend;
+    std::unique_ptr<FileStore> _files;
     std::unique_ptr<httplib::Server> _http;
     std::thread _httpThread;
     std::thread _daytimeThread;

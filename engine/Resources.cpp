@@ -1,3 +1,4 @@
+#include "mirel/BuildPaths.h"
 #include "engine/Resources.h"
 
 #include "engine/Reset.h"

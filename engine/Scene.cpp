@@ -133,6 +133,10 @@ int SceneManager::AddSceneLoaded(std::function<void(Scene*)> listener) {
 
 void SceneManager::RemoveSceneLoaded(int id) { St().loaded.erase(id); }
 
+int SceneManager::PendingLoads() {
+    return static_cast<int>(St().loads.size());
+}
+
 void SceneManager::AdvanceLoads() {
     auto& s = St();
     if (s.loads.empty()) return;

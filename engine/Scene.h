@@ -63,6 +63,8 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     static void LoadScene(int buildIndex);
     static void LoadScene(const std::string& name);
+    // Loads queued and not yet activated (a held one counts until it is let through).
+    static int PendingLoads();
 
     using SceneListener = std::function<void(Scene* previous, Scene* next)>;
     static int AddActiveSceneChanged(SceneListener listener);

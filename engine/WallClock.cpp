@@ -1,6 +1,8 @@
 #include "engine/WallClock.h"
 
 #include "engine/Time.h"
+#include "engine/text/Culture.h"
+#include "engine/text/DateTime.h"
 
 #include <date/tz.h>
 #include <stdexcept>
@@ -82,6 +84,13 @@ void WallClock::Reset() {
     s.baseUnscaled = 0;
     s.zoneName = "America/Sao_Paulo";
     s.zone = nullptr;
+}
+
+std::optional<SysTime> WallClock::ParseInstant(std::string_view text) {
+    // An unspecified value counts as local time when turned into an instant.
+    auto parsed = DateTime::Parse(text, Culture::Invariant());
+    if (!parsed) return std::nullopt;
+    return SysTime(std::chrono::milliseconds(parsed->ToUnixMilliseconds()));
 }
 
 } // namespace engine

@@ -21,7 +21,7 @@ struct Builder {
         case 1:
             return Next() % 2 == 0;
         case 2:
-            return int64_t(int8_t(Next())) * (int64_t(1) << (Next() % 62));
+            return int64_t(int8_t(Next())) * (int64_t(1) << (Next() % 56)); // up to 2^62, no overflow
         case 3:
             return double(int8_t(Next())) / double(1 + Next());
         case 4:

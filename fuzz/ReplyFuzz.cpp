@@ -1,6 +1,7 @@
 // Backend replies are outside input: any bytes parse to a record or to an error value, never a crash.
 #include "src/backend/BackendRecords.h"
 #include "src/backend/ServerRequests.h"
+#include "src/backend/UserForm.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string body(reinterpret_cast<const char*>(data), size);
     // Random bytes rarely form JSON; also try them wrapped as a member of each record.
     for (const std::string& text : {body, "{\"success\":true,\"data\":" + body + "}", "{\"status\":" + body + "}",
+                                    "{\"keyType\":" + body + ",\"created_at\":" + body + "}",
                                     "{\"awards\":[" + body + "],\"campaigns\":[{\"id\":" + body + "}]}"}) {
         Parse<BaseRequest>(text);
         Parse<ConfirmEmail>(text);
@@ -42,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Parse<SetWatchAndEarnSeen>(text);
         Parse<RescueWatchAndEarn>(text);
         Parse<WithdrawWatchAndEarn>(text);
+        Parse<WithdrawCheckIn>(text);
+        Parse<UserForm>(text);
+        Parse<PayPalUser>(text);
+        Parse<PixUser>(text);
         Parse<CreateCheckInOrWatchAndEarnUser>(text);
         Parse<BalanceCheckIn>(text);
         Parse<CheckIn>(text);

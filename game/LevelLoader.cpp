@@ -40,7 +40,10 @@ std::optional<LevelContainer> LevelLoader::Load(int level, LevelSource source) {
     bool testing = engine::PlayerPrefs::GetInt("OpenLevelTest", 0) > 0;
     if (source == LevelSource::PackFirst && !testing && hooks.levelFromPack) {
         if (auto json = hooks.levelFromPack(level))
-            if (auto container = Parse(*json, level, "the level pack")) return container;
+            if (auto container = Parse(*json, level, "the level pack")) {
+                engine::Log::Info("Level " + std::to_string(level) + " from the level pack");
+                return container;
+            }
     }
     std::string path = "Levels/Level_" + std::to_string(level);
     if (auto json = LoadResource(path))
@@ -58,6 +61,10 @@ int LevelLoader::LevelCount() {
     auto& hooks = ModuleHooks::Get();
     if (hooks.packLevelCount)
         if (int count = hooks.packLevelCount(); count > 0) return count;
+    return BuiltInLevelCount();
+}
+
+int LevelLoader::BuiltInLevelCount() {
     int count = 0;
     while (engine::Resources::LoadText("Levels/Level_" + std::to_string(count + 1)))
         ++count;

@@ -17,6 +17,8 @@ public:
     // Levels on the map: the pack's count when it names one, else the consecutive built-in
     // "Levels/Level_<n>" from 1.
     static int LevelCount();
+    // The consecutive built-in "Levels/Level_<n>" from 1.
+    static int BuiltInLevelCount();
 };
 
 } // namespace Match3

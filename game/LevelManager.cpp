@@ -95,4 +95,13 @@ bool LevelManager::GiveUp() {
     return true;
 }
 
+bool LevelManager::Retry() {
+    if (GameState::Get() != GameStatus::PreFailed || Lives::Get() <= 1) return false;
+    int level = _level;
+    Lives::Spend();
+    GameState::Set(GameStatus::GameOver);
+    OnLevelLost().Invoke(level);
+    return StartLevel(level);
+}
+
 } // namespace Match3

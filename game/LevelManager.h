@@ -34,6 +34,9 @@ public:
     // The continue offer was refused: a life is spent, the level is over and the player is back
     // on the map (the map state is entered).
     bool GiveUp();
+    // The lose menu's retry: a life is spent and the same level starts over. False outside the
+    // lose menu, and when that life would be the last (the player gives up instead).
+    bool Retry();
 
 private:
     int _level = 0;

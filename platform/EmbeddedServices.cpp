@@ -83,6 +83,8 @@ EmbeddedDevice MakeDevice(const std::shared_ptr<EmbeddedHub>& hub, const std::st
     auto auth = std::make_shared<EmbeddedAuthService>(hub, authEndpoint, deviceDataDir);
     hub->authClients.push_back(auth);
     d.auth = auth;
+    d.remoteConfig = std::make_shared<EmbeddedRemoteConfig>(hub->serverDir + "/remoteconfig", hub->options.serverClock);
+    d.cloudPlatform = std::make_shared<EmbeddedCloudPlatform>();
     return d;
 }
 } // namespace
@@ -123,6 +125,8 @@ EmbeddedOpenResult EmbeddedServices::Open(const std::string& serverDir, const st
     services->_impl->hub = hub;
     services->_serverDir = serverDir;
     services->_first = MakeDevice(hub, deviceDataDir);
+    services->_analytics = EmbeddedAnalytics::Open(serverDir + "/analytics");
+    services->_store = std::make_shared<EmbeddedStore>(serverDir + "/store");
     std::weak_ptr<EmbeddedHub> weak = hub;
     hub->frameHook = engine::Engine::AddFrameHook([weak] {
         if (auto h = weak.lock()) h->Pump();
@@ -144,6 +148,11 @@ EmbeddedDevice EmbeddedServices::AddDevice(const std::string& deviceDataDir) {
 
 void EmbeddedServices::Install() const {
     Services::Install(_first.database, _first.auth);
+    if (_analytics) _analytics->Install();
+    Services::SetStore(_store);
+    Services::SetCloudStorage(_cloudStorage);
+    Services::SetRemoteConfig(_first.remoteConfig);
+    Services::SetCloudPlatform(_first.cloudPlatform);
 }
 
 void EmbeddedServices::SetLatencyFrames(int frames) {
@@ -217,6 +226,12 @@ std::string EmbeddedServices::LinkInMail(const std::string& mailPath) {
     std::string text;
     if (!DurableFile::Read(mailPath, text, nullptr)) return {};
     return AuthServer::LinkInMail(text);
+}
+
+bool EmbeddedServices::Busy() const {
+    if (!_impl || !_impl->hub) return false;
+    const auto& hub = *_impl->hub;
+    return hub.link.InFlight() > 0 || (hub.auth && hub.auth->Busy());
 }
 
 void EmbeddedServices::Pump() {

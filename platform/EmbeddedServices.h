@@ -1,11 +1,16 @@
 #pragma once
 // The embedded cloud database and sign-in service, for the app without hosted services, the
 // console and tests. A server folder holds the service's data (<server>/clouddb/, <server>/auth/,
-// <server>/outbox/); a device folder holds what a phone keeps (the signed-in session, the cache
+// <server>/outbox/, <server>/remoteconfig/); a device folder holds what a phone keeps (the signed-in session, the cache
 // when persistence is on). One process at a time owns a server folder; more devices may join the
 // same open server (AddDevice), as several phones would.
+#include "platform/analytics/EmbeddedAnalytics.h"
 #include "platform/auth/IAuthService.h"
 #include "platform/clouddb/ICloudDatabase.h"
+#include "platform/files/EmbeddedCloudStorage.h"
+#include "platform/remoteconfig/EmbeddedCloudPlatform.h"
+#include "platform/remoteconfig/EmbeddedRemoteConfig.h"
+#include "platform/store/EmbeddedStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,10 +53,12 @@ struct EmbeddedOptions {
 
 class EmbeddedServices;
 
-// One device: its database client and sign-in client.
+// One device: its database client, sign-in client, remote-configuration client and cloud platform.
 struct EmbeddedDevice {
     std::shared_ptr<ICloudDatabase> database;
     std::shared_ptr<IAuthService> auth;
+    std::shared_ptr<EmbeddedRemoteConfig> remoteConfig;
+    std::shared_ptr<EmbeddedCloudPlatform> cloudPlatform;
     std::string dataDir;
 };
 
@@ -74,9 +81,18 @@ public:
     // The first device's clients.
     std::shared_ptr<ICloudDatabase> database() const { return _first.database; }
     std::shared_ptr<IAuthService> auth() const { return _first.auth; }
+    // The analytics back ends' records, under <server>/analytics/.
+    std::shared_ptr<EmbeddedAnalytics> analytics() const { return _analytics; }
+    // The store's update and review services, under <server>/store/.
+    std::shared_ptr<EmbeddedStore> store() const { return _store; }
+    // The cloud file storage; its files route is set once the embedded backend has an address.
+    std::shared_ptr<EmbeddedCloudStorage> cloudStorage() const { return _cloudStorage; }
+    // The remote values live in <server>/remoteconfig/ (see EmbeddedRemoteConfig).
+    std::shared_ptr<EmbeddedRemoteConfig> remoteConfig() const { return _first.remoteConfig; }
+    std::shared_ptr<EmbeddedCloudPlatform> cloudPlatform() const { return _first.cloudPlatform; }
     // Another phone on the same server.
     EmbeddedDevice AddDevice(const std::string& deviceDataDir);
-    // Puts the first device's clients into platform::Services.
+    // Puts the first device's clients and the server's other stand-ins into platform::Services.
     void Install() const;
 
     // Test controls of the link between every device and the server. Latency holds each message
@@ -104,6 +120,10 @@ public:
     // The confirming or resetting link held by a mail file ("" when it has none).
     static std::string LinkInMail(const std::string& mailPath);
 
+    // Work under way that will answer on its own: messages travelling on a connected link, password
+    // hashes being computed. What waits for a cut link does not count.
+    bool Busy() const;
+
     // Delivers everything ready on the link and makes it durable (the frame hook does this too).
     void Pump();
     // Writes the snapshot and releases the server folder; the clients then fail as closed.
@@ -115,6 +135,9 @@ private:
     std::unique_ptr<Impl> _impl;
     EmbeddedDevice _first;
     std::string _serverDir;
+    std::shared_ptr<EmbeddedAnalytics> _analytics;
+    std::shared_ptr<EmbeddedStore> _store;
+    std::shared_ptr<EmbeddedCloudStorage> _cloudStorage = std::make_shared<EmbeddedCloudStorage>();
 };
 
 } // namespace platform

@@ -32,6 +32,13 @@ void SimulatedLink::Send(int endpoint, bool up, Work work) {
     (up ? it->second.up : it->second.down).push_back(std::move(m));
 }
 
+std::size_t SimulatedLink::InFlight() const {
+    std::size_t count = 0;
+    for (auto& [id, ep] : _endpoints)
+        if (Connected(id)) count += ep.up.size() + ep.down.size();
+    return count;
+}
+
 bool SimulatedLink::Ready(const Message& m) const {
     return engine::Time::frameCount >= m.readyFrame && engine::Time::unscaledTime + 1e-9 >= m.readyTime;
 }

@@ -30,6 +30,9 @@ public:
     // Runs the ready work of one direction, across endpoints in the order it was sent.
     std::size_t DeliverUp() { return Deliver(true); }
     std::size_t DeliverDown() { return Deliver(false); }
+    // Messages that will travel without anyone reconnecting: waiting out latency on a connected
+    // endpoint (what waits for a cut link does not count).
+    std::size_t InFlight() const;
 
 private:
     struct Message {

@@ -1,14 +1,22 @@
 #include "content/scenes/MainScene.h"
 
+#include "content/scenes/AdsScreens.h"
+#include "content/templates/RewardsWindows.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/LivesText.h"
 #include "game/MapSwitcher.h"
+#include "src/accounts/AuthByPlay.h"
 #include "src/backend/CheckConnectionInternet.h"
 #include "src/backend/ConnectionModalManager.h"
-#include "src/accounts/AuthByPlay.h"
+#include "src/accounts/RegisterButton.h"
+#include "src/accounts/RegistrationVerification.h"
+#include "src/accounts/PushCountryCode.h"
 #include "src/localization/StringID.h"
+#include "src/remote/RateUsManager.h"
+#include "src/remote/VersionText.h"
 #include "src/localization/StringIds.h"
 #include "src/rewards/MirelPointsText.h"
 #include "src/rewards/PlayerUiManager.h"
@@ -48,6 +56,8 @@ void BuildMainScene() {
     // reconnection notice and comes back to this scene.
     GameObject::Create("CheckConnectionInternet")->AddComponent<Networking::CheckConnectionInternet>();
     GameObject::Create("ConnectionModalManager")->AddComponent<Networking::ConnectionModalManager>()->realodSceneIndex = 1;
+    // A new device finds and reports its country once, then comes back to this scene.
+    GameObject::Create("PushCountryCode")->AddComponent<Accounts::PushCountryCode>()->showLogs = true;
 
     auto* canvas = GameObject::Create("Home");
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 0;
@@ -60,7 +70,11 @@ void BuildMainScene() {
     pointsRaw->gameObject()->SetActive(false);
     ui->texts[0] = pointsRaw;
     stats->AddComponent<MirelPointsText>()->text = AddStat("Points", stats, Ids::HomePoints);
-    ui->texts[1] = AddStat("Lives", stats, Ids::HomeLives);
+    // Lives are the module's; the player record's copy stays off screen.
+    auto* livesRaw = AddText("LivesRaw", stats, "");
+    livesRaw->gameObject()->SetActive(false);
+    ui->texts[1] = livesRaw;
+    stats->AddComponent<Match3::LivesText>()->text = AddStat("Lives", stats, Ids::HomeLives);
     ui->texts[2] = AddStat("LastLevel", stats, Ids::MapLevel);
 
     engine::Text* playLabel = nullptr;
@@ -78,6 +92,35 @@ void BuildMainScene() {
     AddButton("Statement", canvas, T(Ids::HomeStatement))->onClick.AddListener([] {
         Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "ExtractPointsWindow", true, false);
     });
+    canvas->AddComponent<VersionText>()->text = AddText("Version", canvas, "");
+    // Set up before it wakes: the manager decides in Awake.
+    auto* rateUs = GameObject::Create("RateUsManager");
+    rateUs->SetActive(false);
+    rateUs->AddComponent<RateUsManager>()->levelToShow = 35;
+    rateUs->SetActive(true);
+
+    // The backend registration, then the e-mail confirmation; hidden once confirmed.
+    auto* registerButton = AddButton("Register", canvas, T(Ids::HomeRegister));
+    auto* registration = registerButton->gameObject()->AddComponent<Accounts::RegisterButton>();
+    registration->buttonParent = registerButton->gameObject();
+    registerButton->onClick.AddListener([ref = engine::Ref<Accounts::RegisterButton>(registration)] {
+        if (ref) ref->RegisterButtonEvent();
+    });
+    auto* productsButton = AddButton("Products", canvas, T(Ids::HomeProducts));
+    auto* gate = productsButton->gameObject()->AddComponent<Accounts::RegistrationVerification>();
+    gate->nextModal = "ProductsWindow";
+    productsButton->onClick.AddListener([ref = engine::Ref<Accounts::RegistrationVerification>(gate)] {
+        if (ref) ref->EventForButton();
+    });
+    // Cash-out: points by Pix or PayPal, and the check-in and watch-and-earn balances.
+    auto* cashOutButton = AddButton("CashOut", canvas, T(Ids::HomeCashOut));
+    auto* cashOutGate = cashOutButton->gameObject()->AddComponent<Accounts::RegistrationVerification>();
+    cashOutGate->nextModal = "TradePointsModal";
+    cashOutButton->onClick.AddListener([ref = engine::Ref<Accounts::RegistrationVerification>(cashOutGate)] {
+        if (ref) ref->EventForButton();
+    });
+    AddRewardsEntryPoints(canvas);
+    AddOtherGamesButton(canvas);
     AddButton("Logout", canvas, T(Ids::HomeQuit))->onClick.AddListener([ref = engine::Ref<Accounts::AuthByPlay>(auth)] {
         if (ref) ref->Logout();
     });

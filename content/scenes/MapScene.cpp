@@ -1,14 +1,26 @@
 #include "content/scenes/MapScene.h"
 
+#include "content/scenes/AdsScreens.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/GameState.h"
 #include "game/InitScript.h"
 #include "game/LevelManager.h"
 #include "game/LevelsMap.h"
 #include "game/MapLevel.h"
 #include "game/MenuComplete.h"
+#include "game/MenuFailed.h"
+#include "game/PlayScreen.h"
+#include "src/ads/AdsController.h"
+#include "src/localization/StringID.h"
+#include "src/localization/StringIds.h"
 #include "src/rewards/LevelRewardLayer.h"
 #include "src/rewards/MirelPointsText.h"
 #include "src/rewards/NoMoreLevels.h"
@@ -21,6 +33,11 @@ namespace Kovalto::Content {
 namespace {
 
 using engine::GameObject;
+namespace Ids = StringIds::API;
+
+std::string T(int id) {
+    return LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), id).GetString();
+}
 
 engine::Text* AddText(const std::string& name, GameObject* parent, const std::string& text) {
     return GameObject::Create(name, parent)->AddComponent<engine::Text>(text);
@@ -70,6 +87,40 @@ public:
     }
 };
 
+// The level being played covers the map; its lose menu sits on it.
+void BuildPlayScreen() {
+    auto* canvas = AddCanvas("PlayCanvas", 25);
+    canvas->AddComponent<engine::RectTransform>()->sizeDelta = {1080, 1920};
+    canvas->AddComponent<engine::GraphicRaycaster>();
+    auto* screen = canvas->AddComponent<Match3::PlayScreen>();
+    auto* panel = GameObject::Create("PlayPanel", canvas);
+    panel->AddComponent<engine::RectTransform>()->Stretch();
+    panel->AddComponent<engine::Image>()->color = {0.1f, 0.12f, 0.3f, 1};
+    screen->panel = panel->ref();
+    screen->levelFormat = T(Ids::PlayingLevel);
+    screen->levelText = AddText("Level", panel, "");
+    auto* lives = GameObject::Create("Lives", panel);
+    AddText("Caption", lives, T(Ids::HomeLives));
+    screen->livesText = AddText("Value", lives, "");
+
+    auto* losePanel = GameObject::Create("LosePanel", panel);
+    auto* menu = canvas->AddComponent<Match3::MenuFailed>();
+    menu->panel = losePanel->ref();
+    AddText("Title", losePanel, T(Ids::LoseTitle));
+    auto* retry = AddButton("Retry", losePanel, T(Ids::LoseRetry));
+    menu->retryButton = engine::Ref<engine::Button>(retry);
+    retry->onClick.AddListener([menu = engine::Ref<Match3::MenuFailed>(menu)] {
+        if (menu) menu->Retry();
+    });
+    auto* giveUp = AddButton("GiveUp", losePanel, T(Ids::LoseGiveUp));
+    giveUp->gameObject()->AddComponent<engine::BackKey>();
+    giveUp->onClick.AddListener([menu = engine::Ref<Match3::MenuFailed>(menu)] {
+        if (menu) menu->GiveUp();
+    });
+    losePanel->SetActive(false);
+    panel->SetActive(false);
+}
+
 } // namespace
 
 void BuildMapScene() {
@@ -79,6 +130,7 @@ void BuildMapScene() {
     auto* game = GameObject::Create("Game");
     game->AddComponent<Match3::InitScript>();
     game->AddComponent<Match3::LevelManager>();
+    game->AddComponent<Ads::AdsBannerScreen>();
 
     auto* mapCanvas = AddCanvas("MapCanvas", 0);
     auto* mapObject = GameObject::Create("LevelsMap", mapCanvas);
@@ -96,6 +148,12 @@ void BuildMapScene() {
     lastLevelNode->gameObject()->SetActive(false);
     auto* stopSign = AddText("StopSign", mapObject, "Fim dos níveis por enquanto")->gameObject();
     stopSign->SetActive(false);
+    auto* back = AddButton("Back", mapCanvas, T(Ids::Back));
+    back->gameObject()->AddComponent<engine::BackKey>();
+    back->onClick.AddListener([] {
+        Match3::GameState::Set(Match3::GameStatus::Main);
+        engine::SceneManager::LoadScene("main");
+    });
 
     auto* bar = AddCanvas("PointsBar", 10);
     AddText("PointsLabel", bar, "Pontos");
@@ -105,6 +163,8 @@ void BuildMapScene() {
         AddText("WaitModeStripe", bar, "Modo de espera: jogue o último nível e ganhe 1 ponto por vitória")
             ->gameObject();
     stripe->SetActive(false);
+
+    AddLivesShop();
 
     auto* noticeCanvas = AddCanvas("NoMoreLevelsCanvas", 20);
     auto* modal = GameObject::Create("NoMoreLevelModal", noticeCanvas);
@@ -137,6 +197,8 @@ void BuildMapScene() {
     });
     panel->SetActive(false);
     winMenu->panel = panel->ref();
+
+    BuildPlayScreen();
 
     auto* progress = GameObject::Create("PutLevelGame", game)->AddComponent<PutLevelGame>();
     progress->lm = engine::Ref<Match3::LevelsMap>(map);

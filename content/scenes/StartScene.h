@@ -1,5 +1,5 @@
 #pragma once
 namespace Kovalto::Content {
-// Scene 0: one Launcher.
+// Scene 0: the Launcher, the cloud platform check and the remote-configuration manager.
 void BuildStartScene();
 } // namespace Kovalto::Content

@@ -40,15 +40,18 @@ constexpr uint32_t Rotr8(uint32_t x) {
 
 constexpr Tables MakeTables() {
     Tables t{};
+    // Inverses through powers of the generator 3 (a search over all products would exceed the
+    // compilers' constant-evaluation step limits).
+    uint8_t power[255]{};
+    uint8_t log[256]{};
+    uint8_t g = 1;
+    for (int i = 0; i < 255; ++i) {
+        power[i] = g;
+        log[g] = static_cast<uint8_t>(i);
+        g = static_cast<uint8_t>(g ^ Xtime(g)); // g * 3
+    }
     for (int x = 0; x < 256; ++x) {
-        uint8_t inverse = 0;
-        if (x != 0) {
-            for (int y = 1; y < 256; ++y)
-                if (Mul(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1) {
-                    inverse = static_cast<uint8_t>(y);
-                    break;
-                }
-        }
+        const uint8_t inverse = x == 0 ? 0 : power[(255 - log[x]) % 255];
         uint8_t s = inverse;
         uint8_t r = s;
         for (int i = 0; i < 4; ++i) {

@@ -340,4 +340,13 @@ WebRequest::BlockingReply WebRequest::GetBlocking(const std::string& url, double
     return reply;
 }
 
+float WebRequest::downloadProgress() const {
+    if (_result == WebResult::Success) return 1.0f;
+    curl_off_t length = -1;
+    if (!_easy || curl_easy_getinfo(static_cast<CURL*>(_easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+        length <= 0)
+        return 0.0f;
+    return std::min(1.0f, static_cast<float>(static_cast<double>(_body.size()) / static_cast<double>(length)));
+}
+
 } // namespace engine

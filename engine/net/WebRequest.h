@@ -53,6 +53,10 @@ public:
     const std::string& error() const { return _error; }
     long responseCode() const { return _responseCode; }
     const std::string& text() const { return _body; }
+    // Bytes received so far, and the share of the announced length (0 while the length is unknown,
+    // 1 once the transfer succeeded).
+    size_t downloadedBytes() const { return _body.size(); }
+    float downloadProgress() const;
     // The decoded picture of a texture request that succeeded.
     const std::shared_ptr<Texture2D>& texture() const { return _texture; }
 

@@ -392,8 +392,12 @@ std::optional<int64_t> WrittenTicks(const Parts& p) {
     if (!ValidDate(p.year, p.month, p.day)) return std::nullopt;
     if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59)
         return std::nullopt;
-    return DateToTicks(p.year, p.month, p.day) + p.hour * TimeSpan::TicksPerHour +
-           p.minute * TimeSpan::TicksPerMinute + p.second * TimeSpan::TicksPerSecond + p.fraction;
+    // A fraction rounded up to a whole second can carry past the last day.
+    const int64_t ticks = DateToTicks(p.year, p.month, p.day) + p.hour * TimeSpan::TicksPerHour +
+                          p.minute * TimeSpan::TicksPerMinute + p.second * TimeSpan::TicksPerSecond +
+                          p.fraction;
+    if (ticks > DateTime::MaxTicks) return std::nullopt;
+    return ticks;
 }
 
 std::optional<DateTime> Build(Parts p, DateTimeStyles styles) {
@@ -421,32 +425,41 @@ std::optional<DateTime> Build(Parts p, DateTimeStyles styles) {
     return DateTime(utc, DateTime::Kind::Utc).ToLocalTime();
 }
 
-// Fraction digits after a point: the first seven count.
+// Fraction digits after a point. Past seven digits they round to the tick the way the runtime does it:
+// summed as a double, then rounded half to even (up to seven that sum is exact to the tick).
 bool ParseFraction(Cursor& c, int64_t& ticks) {
+    const size_t start = c.pos;
     int64_t v = 0;
-    int n = 0;
     while (c.Peek() >= '0' && c.Peek() <= '9') {
-        if (n < 7) {
-            v = v * 10 + (c.Peek() - '0');
-            ++n;
-        }
+        if (c.pos - start < 7) v = v * 10 + (c.Peek() - '0');
         ++c.pos;
     }
+    const size_t n = c.pos - start;
     if (n == 0) return false;
-    for (int k = n; k < 7; ++k)
-        v *= 10;
-    ticks = v;
+    if (n <= 7) {
+        for (size_t k = n; k < 7; ++k)
+            v *= 10;
+        ticks = v;
+        return true;
+    }
+    double fraction = 0;
+    double unit = 0.1;
+    for (size_t i = start; i < c.pos; ++i) {
+        fraction += (c.s[i] - '0') * unit;
+        unit *= 0.1;
+    }
+    ticks = static_cast<int64_t>(std::nearbyint(fraction * static_cast<double>(TimeSpan::TicksPerSecond)));
     return true;
 }
 
-// HH:mm[:ss[.fffffff]] [AM|PM]
+// H:m[:s[.fffffff]] [AM|PM]. The fraction takes a point in every culture (a comma is refused).
 bool ParseClock(Cursor& c, Parts& p, const Culture& culture) {
     if (!c.Digits(1, 2, p.hour)) return false;
     if (!c.Eat(':')) return false;
-    if (!c.Digits(2, 2, p.minute)) return false;
+    if (!c.Digits(1, 2, p.minute)) return false;
     if (c.Eat(':')) {
-        if (!c.Digits(2, 2, p.second)) return false;
-        if (c.Eat('.') || c.Eat(',')) {
+        if (!c.Digits(1, 2, p.second)) return false;
+        if (c.Eat('.')) {
             if (!ParseFraction(c, p.fraction)) return false;
         }
     }
@@ -467,7 +480,7 @@ bool ParseClock(Cursor& c, Parts& p, const Culture& culture) {
     return true;
 }
 
-// yyyy-MM-dd[(T| )HH:mm[:ss[.f]]][Z|±hh:mm]
+// yyyy-M-d[(T| )H:m[:s[.f]]][Z|±hh:mm]
 bool ParseIso(Cursor c, Parts& p) {
     int n = 0;
     if (!c.Digits(4, 4, p.year, &n)) return false;
@@ -476,10 +489,10 @@ bool ParseIso(Cursor c, Parts& p) {
     if (c.End()) return true;
     if (!c.Eat('T') && !c.Eat(' ')) return false;
     c.SkipWhite();
-    if (!c.Digits(2, 2, p.hour) || !c.Eat(':') || !c.Digits(2, 2, p.minute)) return false;
+    if (!c.Digits(1, 2, p.hour) || !c.Eat(':') || !c.Digits(1, 2, p.minute)) return false;
     if (c.Eat(':')) {
-        if (!c.Digits(2, 2, p.second)) return false;
-        if (c.Eat('.') || c.Eat(',')) {
+        if (!c.Digits(1, 2, p.second)) return false;
+        if (c.Eat('.')) {
             if (!ParseFraction(c, p.fraction)) return false;
         }
     }
@@ -495,7 +508,7 @@ bool ParseIso(Cursor c, Parts& p) {
     return c.End();
 }
 
-// ddd, dd MMM yyyy HH:mm:ss GMT
+// ddd, dd MMM yyyy HH:mm:ss [GMT]; without the zone the clock value is unspecified.
 bool ParseRfc1123(Cursor c, Parts& p) {
     const Culture& inv = Culture::Invariant();
     if (EatName(c, inv.abbreviatedDayNames) < 0 || !c.Eat(',')) return false;
@@ -512,6 +525,7 @@ bool ParseRfc1123(Cursor c, Parts& p) {
         !c.Digits(2, 2, p.second))
         return false;
     c.SkipWhite();
+    if (c.End()) return true;
     if (!EatNoCase(c, "GMT") && !EatNoCase(c, "UTC") && !c.Eat('Z')) return false;
     p.hasOffset = true;
     return c.End();
@@ -532,8 +546,8 @@ bool ParseCultureDate(Cursor c, Parts& p, const Culture& culture) {
         p.month = b;
         p.day = y;
     } else {
-        if (na > 2 || (ny != 2 && ny != 4)) return false;
-        p.year = ny == 2 ? FourDigitYear(y) : y;
+        if (na > 2 || ny == 3) return false; // "1/2/3" is 2003
+        p.year = ny <= 2 ? FourDigitYear(y) : y;
         bool dayFirst = culture.shortDatePattern.find('d') < culture.shortDatePattern.find('M');
         p.day = dayFirst ? a : b;
         p.month = dayFirst ? b : a;
@@ -760,6 +774,30 @@ std::string DateTime::ToString(std::string_view format, const Culture& culture) 
     return out;
 }
 
+namespace {
+
+// The culture's long date, with or without the weekday ("9 de março de 2022"), and an optional time.
+std::optional<DateTime> ParseLongDate(std::string_view text, const Culture& culture, DateTimeStyles styles) {
+    std::string_view full = culture.longDatePattern;
+    std::string_view bare = full;
+    if (bare.rfind("dddd", 0) == 0) {
+        bare.remove_prefix(4);
+        while (!bare.empty() && (bare.front() == ',' || bare.front() == ' '))
+            bare.remove_prefix(1);
+    }
+    for (std::string_view date : {full, bare}) {
+        for (const std::string* time : {static_cast<const std::string*>(nullptr), &culture.longTimePattern,
+                                        &culture.shortTimePattern}) {
+            std::string pattern(date);
+            if (time) pattern += " " + *time;
+            if (auto parsed = DateTime::ParseExact(text, pattern, culture, styles)) return parsed;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<DateTime> DateTime::Parse(std::string_view text) {
     return Parse(text, Culture::Current());
 }
@@ -781,7 +819,7 @@ std::optional<DateTime> DateTime::Parse(std::string_view text, const Culture& cu
     if (ParseRfc1123(c, p)) return Build(p, styles);
     p = Parts{};
     if (ParseTimeOnly(c, p, culture)) return Build(p, styles);
-    return std::nullopt;
+    return ParseLongDate(c.s.substr(c.pos), culture, styles);
 }
 
 std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_view pattern,
@@ -916,6 +954,15 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
             if (i + 1 >= f.size() || !c.Eat(f[i + 1])) return std::nullopt;
             len = 2;
             break;
+        case '.':
+            len = 1;
+            if (c.Eat('.')) break;
+            // ".F..": an optional fraction, point included.
+            if (i + 1 < f.size() && f[i + 1] == 'F') {
+                len += RepeatCount(f, i + 1);
+                break;
+            }
+            return std::nullopt;
         default:
             len = 1;
             if (!c.Eat(ch)) return std::nullopt;

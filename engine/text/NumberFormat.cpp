@@ -140,8 +140,35 @@ bool FastDigits15(double v, NumberBuffer& n) {
     return false;
 }
 
+// Whether |v| is exactly n * 10^k (n odd, as a number ending in 5 is). Both sides split into an odd
+// part and a power of two: v = m * 2^e and n * 10^k = n * 5^k * 2^k.
+bool IsExactly(double v, uint64_t n, int k) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+    int e = -1074;
+    if (biased != 0) {
+        m |= uint64_t{1} << 52;
+        e = biased - 1075;
+    }
+    if (m == 0) return false;
+    const int zeros = __builtin_ctzll(m);
+    m >>= zeros;
+    if (e + zeros != k) return false;
+    // Odd parts: m == n * 5^k (k >= 0) or m * 5^-k == n (k < 0), stopping before overflow.
+    uint64_t small = k >= 0 ? n : m;
+    const uint64_t large = k >= 0 ? m : n;
+    for (int i = k >= 0 ? k : -k; i > 0; --i) {
+        if (small > large / 5) return false;
+        small *= 5;
+    }
+    return small == large;
+}
+
 // Digits of a finite double rounded to `digits` significant digits (the runtime first cuts doubles
-// to 15 digits, floats to 7, and only then applies the format's own rounding).
+// to 15 digits, floats to 7, and only then applies the format's own rounding). An exact half goes away
+// from zero, as the runtime rounds, where to_chars would round it to even.
 void DoubleToNumber(double v, int digits, NumberBuffer& n) {
     n.precision = digits;
     n.negative = std::signbit(v);
@@ -162,6 +189,35 @@ void DoubleToNumber(double v, int digits, NumberBuffer& n) {
     int exp = 0;
     std::from_chars(p + 1 + (p[1] == '+'), res.ptr, exp);
     n.scale = exp + 1;
+    if (digits <= 17 && (n.digits[count - 1] - '0') % 2 == 0) {
+        // to_chars leaves a half on an even digit. A half needs the digit after the last kept one to
+        // be a 5 with nothing behind it.
+        char more[32];
+        auto r = std::to_chars(more, more + sizeof more, std::fabs(v), std::chars_format::scientific, digits);
+        uint64_t whole = 0;
+        int moreExp = 0, moreCount = 0;
+        const char* q = more;
+        for (; q < r.ptr && *q != 'e'; ++q)
+            if (*q >= '0' && *q <= '9') {
+                whole = whole * 10 + static_cast<uint64_t>(*q - '0');
+                ++moreCount;
+            }
+        std::from_chars(q + 1 + (q[1] == '+'), r.ptr, moreExp);
+        if (whole % 10 == 5 && IsExactly(v, whole, moreExp - (moreCount - 1))) {
+            // Keep the first `digits` digits and round them up.
+            uint64_t kept = whole / 10 + 1;
+            int scale = moreExp + 1;
+            char tmp[24];
+            int len = 0;
+            for (; kept != 0; kept /= 10)
+                tmp[len++] = static_cast<char>('0' + kept % 10);
+            if (len > digits) ++scale; // 99..95 became 100..0
+            for (int i = 0; i < len; ++i)
+                n.digits[i] = tmp[len - 1 - i];
+            n.scale = scale;
+            count = len;
+        }
+    }
     StripTrailingZeros(n, count);
 }
 
@@ -198,13 +254,13 @@ char ParseSpecifier(std::string_view format, int& digits) {
     if (format.empty()) return 'G';
     char ch = format[0];
     if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) {
+        // Any number of digits up to the value 99 ("F002" is "F2"); more makes a custom pattern.
         size_t i = 1;
         int n = -1;
-        if (i < format.size() && format[i] >= '0' && format[i] <= '9') {
-            n = format[i++] - '0';
-            if (i < format.size() && format[i] >= '0' && format[i] <= '9') n = n * 10 + (format[i++] - '0');
+        while (i < format.size() && format[i] >= '0' && format[i] <= '9' && n <= MaxPrecision) {
+            n = (n < 0 ? 0 : n * 10) + (format[i++] - '0');
         }
-        if (i >= format.size()) {
+        if (i >= format.size() && n <= MaxPrecision) {
             digits = n;
             return ch;
         }
@@ -729,7 +785,7 @@ void AppendFloating(std::string& out, T value, int basePrecision, int extendedPr
         DoubleToNumber(v, basePrecision, n);
         if (!RoundTrips(n, value)) DoubleToNumber(v, extendedPrecision, n);
         if (n.negative) out += c.negativeSign;
-        AppendGeneral(out, n, n.precision, c, fmt == 'R' ? 'E' : 'e');
+        AppendGeneral(out, n, n.precision, c, 'E'); // "r" too
         return;
     }
     if (upper == 'E' && digits > basePrecision - 1) precision = extendedPrecision;
@@ -818,20 +874,25 @@ bool TryParseDouble(std::string_view text, const Culture& culture, double& out) 
     std::string_view s = text;
     SkipWhite(s);
     if (s.empty()) return false;
-    for (const Culture* c : {&culture, &Culture::Invariant()}) {
-        if (s == c->nanSymbol) {
-            out = std::numeric_limits<double>::quiet_NaN();
-            return true;
-        }
-        if (s == c->positiveInfinitySymbol || s == "Infinity" || s == "+Infinity") {
-            out = std::numeric_limits<double>::infinity();
-            return true;
-        }
-        if (s == c->negativeInfinitySymbol) {
-            out = -std::numeric_limits<double>::infinity();
-            return true;
-        }
+    // Only the culture's own symbols, as the runtime reads them ("Infinity" is no number in pt-BR).
+    if (s == culture.nanSymbol) {
+        out = std::numeric_limits<double>::quiet_NaN();
+        return true;
     }
+    if (s == culture.positiveInfinitySymbol) {
+        out = std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (s == culture.negativeInfinitySymbol) {
+        out = -std::numeric_limits<double>::infinity();
+        return true;
+    }
+    // The runtime lets a number be followed by NUL characters (after any white space).
+    s = text;
+    while (!s.empty() && s.back() == '\0')
+        s.remove_suffix(1);
+    SkipWhite(s);
+    if (s.empty()) return false;
     // Digits in from_chars' own syntax; the text is unbounded, so is this.
     std::string buf;
     buf.reserve(s.size() + 8);
@@ -902,11 +963,12 @@ bool TryParseDouble(std::string_view text, const Culture& culture, double& out) 
     if (res.ec == std::errc::result_out_of_range) {
         // Too small to represent reads as zero; too large is an error.
         if (leadExponent + exponent >= 0) return false;
-        v = negative ? -0.0 : 0.0;
+        v = 0;
     } else if (res.ec != std::errc() || res.ptr != buf.data() + buf.size()) {
         return false;
     }
-    out = v;
+    // Zero has no sign once read ("-0" is 0), as in the runtime.
+    out = v == 0 ? 0.0 : v;
     return true;
 }
 

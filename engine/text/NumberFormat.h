@@ -33,8 +33,9 @@ void AppendNumber(std::string& out, double value, std::string_view format, const
 void AppendNumber(std::string& out, float value, std::string_view format, const Culture& culture);
 
 // Parsing accepts surrounding white space, a leading sign, the culture's group separators in the
-// integer part, its decimal separator and an exponent (and the culture's NaN/infinity symbols).
-// Returns false on anything else, leaving out unchanged.
+// integer part, its decimal separator, an exponent and trailing NUL characters (or exactly the
+// culture's NaN/infinity symbols). A zero comes out as +0. Returns false on anything else, leaving
+// out unchanged.
 bool TryParseDouble(std::string_view text, const Culture& culture, double& out);
 bool TryParseFloat(std::string_view text, const Culture& culture, float& out);
 // Surrounding white space and a leading sign, decimal digits; false on overflow.

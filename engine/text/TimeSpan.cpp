@@ -207,6 +207,83 @@ std::string TimeSpan::ToString(std::string_view format, const Culture& culture) 
 }
 
 bool TimeSpan::TryParse(std::string_view text, TimeSpan& out) {
+    return TryParse(text, Culture::Current(), out);
+}
+
+namespace {
+
+// The numbers of a span text and the separator before each: "1:02:03,5" is 1 2 3 5 with ':' ':' ','.
+struct SpanText {
+    static constexpr int Max = 5;
+    int64_t numbers[Max] = {};
+    int digitCount[Max] = {};
+    std::string_view separators[Max]; // separators[i] comes before numbers[i]
+    int count = 0;
+};
+
+bool SplitSpan(std::string_view text, std::string_view decimal, SpanText& t) {
+    size_t pos = 0;
+    while (true) {
+        const size_t start = pos;
+        int64_t v = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+            if (pos - start >= 8) return false;
+            v = v * 10 + (text[pos++] - '0');
+        }
+        if (pos == start) return false;
+        t.numbers[t.count] = v;
+        t.digitCount[t.count] = static_cast<int>(pos - start);
+        ++t.count;
+        if (pos == text.size()) return true;
+        if (t.count == SpanText::Max) return false;
+        std::string_view sep;
+        if (text[pos] == ':' || text[pos] == '.')
+            sep = text.substr(pos, 1);
+        else if (!decimal.empty() && text.substr(pos, decimal.size()) == decimal)
+            sep = decimal;
+        else
+            return false;
+        pos += sep.size();
+        t.separators[t.count] = sep;
+    }
+}
+
+// One reading of the numbers: `daySep` between days and hours, `decimal` before the fraction.
+bool ReadSpan(const SpanText& t, char daySep, std::string_view decimal, bool withDays, int64_t& ticks) {
+    int i = 0;
+    int64_t days = 0, hours = 0, minutes = 0, seconds = 0, fraction = 0;
+    auto sepIs = [&](int k, std::string_view want) { return t.separators[k] == want; };
+    const char daySepText[] = {daySep, 0};
+    if (withDays) {
+        days = t.numbers[i++];
+        if (i >= t.count || !sepIs(i, daySepText)) return false;
+    }
+    if (i + 1 >= t.count || !sepIs(i + 1, ":")) return false;
+    if (withDays && t.digitCount[i] > 2) return false;
+    hours = t.numbers[i++];
+    if (t.digitCount[i] > 2) return false;
+    minutes = t.numbers[i++];
+    if (i < t.count && sepIs(i, ":")) {
+        if (t.digitCount[i] > 2) return false;
+        seconds = t.numbers[i++];
+        if (i < t.count && sepIs(i, decimal)) {
+            if (t.digitCount[i] > 7) return false;
+            fraction = t.numbers[i];
+            for (int k = t.digitCount[i]; k < 7; ++k)
+                fraction *= 10;
+            ++i;
+        }
+    }
+    if (i != t.count) return false;
+    if (hours > 23 || minutes > 59 || seconds > 59 || days > 10'675'199) return false;
+    const int64_t rest = hours * TimeSpan::TicksPerHour + minutes * TimeSpan::TicksPerMinute +
+                         seconds * TimeSpan::TicksPerSecond + fraction;
+    return !__builtin_add_overflow(days * TimeSpan::TicksPerDay, rest, &ticks);
+}
+
+} // namespace
+
+bool TimeSpan::TryParse(std::string_view text, const Culture& culture, TimeSpan& out) {
     auto white = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
     while (!text.empty() && white(text.front()))
         text.remove_prefix(1);
@@ -217,50 +294,21 @@ bool TimeSpan::TryParse(std::string_view text, TimeSpan& out) {
         negative = true;
         text.remove_prefix(1);
     }
-    size_t pos = 0;
-    auto number = [&](int64_t& v, int maxDigits) {
-        size_t start = pos;
-        v = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-            if (static_cast<int>(pos - start) >= maxDigits) return false;
-            v = v * 10 + (text[pos++] - '0');
-        }
-        return pos > start;
-    };
-    int64_t first = 0, days = 0, hours = 0, minutes = 0, seconds = 0, fraction = 0;
-    if (!number(first, 8)) return false;
-    if (pos == text.size()) {
-        days = first;
-    } else {
-        if (text[pos] == '.') {
-            days = first;
-            ++pos;
-            if (!number(hours, 2)) return false;
-        } else {
-            hours = first;
-        }
-        if (pos >= text.size() || text[pos] != ':') return false;
-        ++pos;
-        if (!number(minutes, 2)) return false;
-        if (pos < text.size() && text[pos] == ':') {
-            ++pos;
-            if (!number(seconds, 2)) return false;
-            if (pos < text.size() && text[pos] == '.') {
-                ++pos;
-                size_t start = pos;
-                if (!number(fraction, 7)) return false;
-                for (size_t i = pos - start; i < 7; ++i)
-                    fraction *= 10;
-            }
-        }
-        if (pos != text.size()) return false;
-        if (hours > 23 || minutes > 59 || seconds > 59) return false;
-    }
-    if (days > 10'675'199) return false;
+    SpanText t;
+    if (!SplitSpan(text, culture.decimalSeparator, t)) return false;
     int64_t ticks = 0;
-    const int64_t rest =
-        hours * TicksPerHour + minutes * TicksPerMinute + seconds * TicksPerSecond + fraction;
-    if (__builtin_add_overflow(days * TicksPerDay, rest, &ticks)) return false;
+    bool ok = false;
+    if (t.count == 1) {
+        ok = t.numbers[0] <= 10'675'199;
+        if (ok) ticks = t.numbers[0] * TicksPerDay;
+    } else {
+        // The fixed form first, then the culture's general one; within each, a clock time before
+        // one with days.
+        ok = ReadSpan(t, '.', ".", false, ticks) || ReadSpan(t, '.', ".", true, ticks) ||
+             ReadSpan(t, ':', culture.decimalSeparator, false, ticks) ||
+             ReadSpan(t, ':', culture.decimalSeparator, true, ticks);
+    }
+    if (!ok) return false;
     out = TimeSpan(negative ? -ticks : ticks);
     return true;
 }

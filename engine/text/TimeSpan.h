@@ -51,8 +51,12 @@ public:
     // pattern (d h hh m mm s ss f.. F.., quoted or \-escaped literals). A bad format throws FormatError.
     std::string ToString(std::string_view format = {}) const;
     std::string ToString(std::string_view format, const Culture& culture) const;
-    // Reads "[-][d.]hh:mm[:ss[.fffffff]]" and "[-]d".
+    // Reads "[-]d", "[-][d.]h:mm[:ss[.fffffff]]" and the culture's general form
+    // "[-][d:]h:mm[:ss[,fffffff]]" (its decimal separator). "24:00:00" is 24 days, as the runtime
+    // reads it: too many hours for a clock time, so days:hours:minutes. The first form uses the
+    // current culture.
     static bool TryParse(std::string_view text, TimeSpan& out);
+    static bool TryParse(std::string_view text, const Culture& culture, TimeSpan& out);
 
     // Arithmetic throws std::overflow_error where .NET overflows.
     TimeSpan operator+(TimeSpan other) const;

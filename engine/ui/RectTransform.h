@@ -15,6 +15,18 @@ public:
     Vector3 localScale = Vector3::one();
     Quaternion localRotation = Quaternion::identity();
 
+    // The lower-left corner relative to the lower-left anchor; moving it keeps the upper-right
+    // corner where it is.
+    Vector2 offsetMin() const {
+        return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
+    }
+    void SetOffsetMin(Vector2 value) {
+        Vector2 current = offsetMin();
+        Vector2 d{value.x - current.x, value.y - current.y};
+        sizeDelta = {sizeDelta.x - d.x, sizeDelta.y - d.y};
+        anchoredPosition = {anchoredPosition.x + d.x * (1 - pivot.x), anchoredPosition.y + d.y * (1 - pivot.y)};
+    }
+
     // Stretches over the whole parent.
     void Stretch() {
         anchorMin = {0, 0};

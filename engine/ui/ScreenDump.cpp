@@ -86,6 +86,16 @@ std::string OneLine(const std::string& s) {
     return out;
 }
 
+// A text's own line breaks stay; the dump indents each of its lines alike.
+std::string KeepLines(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != '\r') out += c;
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
 std::string Lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -194,7 +204,7 @@ private:
         for (auto& c : o->components()) {
             std::string d = c->enabled ? c->Describe() : std::string();
             if (!d.empty()) {
-                s.lines.push_back(OneLine(d));
+                s.lines.push_back(KeepLines(d));
                 visible = true;
             }
         }
@@ -224,12 +234,15 @@ private:
             s.lines.push_back("dropdown " + o->name + ": " + d->CaptionText());
             consumesChildren = visible = true;
         } else if (auto* sl = o->GetComponent<Slider>(); Shows(sl)) {
-            s.lines.push_back("slider " + o->name + ": " + Percent(sl->normalizedValue()));
+            // A progress bar's caption ("Progresso: 1/5") reads after its value.
+            std::string label = LabelOf(o, alpha);
+            s.lines.push_back("slider " + o->name + ": " + Percent(sl->normalizedValue()) +
+                              (label.empty() ? "" : " " + OneLine(label)));
             consumesChildren = visible = true;
         }
         if (!consumesChildren) {
             if (auto* t = o->GetComponent<Text>(); Shows(t) && !t->text.empty() && t->color.a > 0) {
-                s.lines.push_back(OneLine(t->text));
+                s.lines.push_back(KeepLines(t->text));
                 visible = true;
             }
             if (auto* img = o->GetComponent<Image>();
@@ -285,8 +298,12 @@ std::string ScreenDump::Render() {
     for (auto& s : Sections()) {
         if (s.lines.empty()) continue;
         out += s.canvas ? "== " + s.title + " ==\n" : "== (scene) ==\n";
-        for (auto& line : s.lines)
-            out += "  " + line + "\n";
+        for (auto& line : s.lines) {
+            size_t from = 0;
+            for (size_t end; (end = line.find('\n', from)) != std::string::npos; from = end + 1)
+                out += "  " + line.substr(from, end - from) + "\n";
+            out += "  " + line.substr(from) + "\n";
+        }
     }
     return out;
 }
@@ -326,6 +343,10 @@ std::vector<Button*> MatchingButtons(const std::string& textOrPath, bool covered
 
 std::vector<Button*> ScreenDump::FindButtons(const std::string& textOrPath) {
     return MatchingButtons(textOrPath, false);
+}
+
+std::vector<Button*> ScreenDump::TouchableButtons() {
+    return Matching(&Section::buttons, &Section::buttonDraws, false, [](const Button*) { return true; });
 }
 
 std::vector<Button*> ScreenDump::FindCoveredButtons(const std::string& textOrPath) {

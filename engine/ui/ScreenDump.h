@@ -1,8 +1,8 @@
 #pragma once
 // What a player would see, as text. Canvases are read from the one drawn on top (highest
 // sorting order) down; inside a canvas, objects in hierarchy order. Each visible widget gives a
-// line: texts, buttons (with their labels; disabled ones marked),
-// input fields, toggles, sliders, filled bars, dropdowns, and any component's Describe() line.
+// line: texts, buttons (with their labels; disabled ones marked), input fields, toggles, sliders,
+// filled bars, dropdowns, and any component's Describe() line. A text keeps its own line breaks.
 // Objects under no canvas (the scene's own texts) come last. Invisible things give nothing:
 // inactive objects, disabled widgets, zero alpha (own colour or canvas group), empty texts.
 #include <string>
@@ -23,6 +23,8 @@ public:
     // label, object name or object path, ignoring case and outer spaces, top-most first.
     // Non-interactable buttons are included (their line says "(disabled)").
     static std::vector<Button*> FindButtons(const std::string& textOrPath);
+    // Every button a player could touch, top-most first.
+    static std::vector<Button*> TouchableButtons();
     // The visible buttons matching `textOrPath` that such an overlay covers, top-most first.
     static std::vector<Button*> FindCoveredButtons(const std::string& textOrPath);
     // The first input field a player could touch (as for buttons) whose object name or placeholder

@@ -10,6 +10,7 @@
 #include "src/ui/MirelGUIStyle.h"
 #include "src/ui/PopupManager.h"
 #include "src/ui/WindowManager.h"
+#include "src/ui/WindowTemplates.h"
 
 namespace Kovalto::Accounts {
 
@@ -19,6 +20,10 @@ using DataBase::User;
 using Manager::Popup::ButtonStyle;
 using Manager::Popup::PopupManager;
 using Manager::Popup::PopupStyle;
+
+namespace {
+constexpr const char* kRegisterWindow = "MenuPainelLogin";
+} // namespace
 
 void AuthByPlay::Awake() {
     // The component may die before the hub does: the handlers check that it is still there.
@@ -70,16 +75,16 @@ void AuthByPlay::PlayButtonEvent() {
 void AuthByPlay::LoginComplete() {
     if (User::isLoginAnonymous() && !PlayerPrefsExtensions::GetBool(kShowedMessageAnonymous, false)) {
         engine::Ref<AuthByPlay> self(this);
-        PopupStyle style(popupMessage.GetString(), "Login",
-                         {ButtonStyle("Continuar",
-                                      [self] {
-                                          if (auto* me = self.get()) me->playButtonEvent.Invoke();
-                                          PopupManager::Close();
-                                      }),
-                          ButtonStyle("Cadastrar", [] {
-                              Manager::WindowManager::SetWindow(Tag::LocalizeTag("API"), "MenuPainelLogin", true, false);
-                              PopupManager::Close();
-                          })});
+        PopupStyle style(popupMessage.GetString(), "Login", {ButtonStyle("Continuar", [self] {
+                             if (auto* me = self.get()) me->playButtonEvent.Invoke();
+                             PopupManager::Close();
+                         })});
+        // Offered only once the sign-in window is part of the build: pressing it would fail.
+        if (UI::WindowTemplates::Contains(kRegisterWindow))
+            style.buttonsStyle.emplace_back("Cadastrar", [] {
+                Manager::WindowManager::SetWindow(Tag::LocalizeTag("API"), kRegisterWindow, true, false);
+                PopupManager::Close();
+            });
         PopupManager::Show(style, popupName);
         PlayerPrefsExtensions::SetBool(kShowedMessageAnonymous, true);
         return;

@@ -288,6 +288,14 @@ struct WithdrawWatchAndEarn : BaseRequest {
     }
 };
 
+struct WithdrawCheckIn : BaseRequest {
+    std::string status;
+    void Read(const JsonObject& o) {
+        BaseRequest::Read(o);
+        o.Field("status", status);
+    }
+};
+
 struct CreateCheckInOrWatchAndEarnUser : BaseRequest {
     std::string status;
     void Read(const JsonObject& o) {

@@ -15,7 +15,7 @@
 #include <string>
 
 namespace engine {
-struct Sprite;
+class Sprite;
 }
 
 namespace Kovalto::Networking {

@@ -35,6 +35,8 @@ MIREL_PRELOAD_VOID(0, "Kovalto.Networking.ServerTime", "GetDateTimeNow", [] { (v
 
 bool ServerTime::isInicialized() { return S().synced; }
 
+void ServerTime::Forget() { S() = State{}; }
+
 std::optional<engine::DateTime> ServerTime::ParseDaytime(std::string_view reply) {
     if (reply.size() < 7 + 17) return std::nullopt;
     auto utc = engine::DateTime::ParseExact(reply.substr(7, 17), "yy-MM-dd HH:mm:ss", engine::Culture::Invariant());

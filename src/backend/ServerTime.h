@@ -13,6 +13,8 @@ class ServerTime {
 public:
     static bool isInicialized();
     static engine::DateTime GetDateTimeNow();
+    // The next reading asks the time server again (after the wall clock was moved on purpose).
+    static void Forget();
 
     // The UTC instant in a daytime reply (17 characters from offset 7, "yy-MM-dd HH:mm:ss"), as
     // local time; nullopt when the reply does not hold one.

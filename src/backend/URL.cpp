@@ -16,8 +16,11 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 std::string URL::GetURLValue() const {
     auto& settings = URLSettings::Instance();
     std::string value = settings.testMode ? test : production;
-    if (prefix)
-        for (auto& p : settings.prefixes) ReplaceAll(value, p.replaceValue, p.value);
+    return prefix ? ApplyPrefixes(std::move(value)) : value;
+}
+
+std::string URL::ApplyPrefixes(std::string value) {
+    for (auto& p : URLSettings::Instance().prefixes) ReplaceAll(value, p.replaceValue, p.value);
     return value;
 }
 

@@ -27,6 +27,8 @@ public:
     }
 
     static URL FromJson(const nlohmann::json& j);
+    // The URL settings' substitutions applied in list order (what entries with `prefix` get).
+    static std::string ApplyPrefixes(std::string value);
 };
 
 } // namespace Kovalto::Networking

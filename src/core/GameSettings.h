@@ -1,6 +1,6 @@
 #pragma once
 // The application's general settings asset.
-#include "src/core/EventHandlerObject.h"
+#include "src/events/EventHandlerObject.h"
 #include "src/core/Singleton.h"
 
 #include <map>

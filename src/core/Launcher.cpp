@@ -1,6 +1,7 @@
 #include "src/core/Launcher.h"
 
 #include "engine/Application.h"
+#include "engine/Busy.h"
 #include "engine/Log.h"
 #include "engine/Reset.h"
 #include "engine/Scene.h"
@@ -26,6 +27,7 @@ engine::Routine Launcher::InicializeAndLoadNextScene() {
 }
 
 engine::Routine Launcher::Sequence(int nextScene, float delay) {
+    engine::Busy::Hold busy; // the screen is about to change
     co_await engine::WaitForSeconds(0.1);
     auto handlers = GameSettings::Instance().eventsHandler;
     for (auto& handler : handlers) {

@@ -475,39 +475,45 @@ void CloudDB::ListenCientInfo(const std::string& id, const std::string& key, con
 
 // --- the points ledger -----------------------------------------------------------------------
 
+std::map<std::string, nlohmann::json> CloudDB::LedgerEntryWrites(const std::string& id,
+                                                                const std::string& type_gain,
+                                                                const ExtractData& extractData) {
+    std::map<std::string, nlohmann::json> writes;
+    writes.emplace("extract_points/" + id + "/data_extract/" + type_gain, extractData);
+    // The addition is the database's own increment: awards that overlap never lose points, and
+    // it needs no read, so offline it waits in the queue with the entry.
+    std::string category = TypeConverter(type_gain);
+    if (!category.empty())
+        writes.emplace("report_daily_points/" + ReportDayKey(Today()) + "/" + category + "/" + id,
+                       platform::ICloudDatabase::Increment(extractData.point_received));
+    return writes;
+}
+
+std::map<std::string, nlohmann::json> CloudDB::PointsBookingWrites(const std::string& id,
+                                                                  const std::string& type_gain,
+                                                                  const ExtractData& extractData, int total) {
+    if (!IsValidDatabaseKey(id) || !IsValidDatabaseKey(type_gain)) return {};
+    auto writes = LedgerEntryWrites(id, type_gain, extractData);
+    writes.emplace("players/" + id + "/mirel_points", total);
+    writes.emplace("players/" + id + "/updated_at", platform::ICloudDatabase::ServerTimestamp());
+    return writes;
+}
+
+void CloudDB::UpdatePaths(std::map<std::string, nlohmann::json> values, ResultCallback callback) {
+    reference().UpdateChildren(values, [callback](const platform::WriteResult& r) {
+        if (callback) callback(MyTaskExtensions::ToServerResult(r));
+    });
+}
+
 void CloudDB::UpdateExtractPoints(const std::string& id, const std::string& type_gain,
                                   const ExtractData& extractData, ResultCallback callback) {
     if (!CheckKeys({&id, &type_gain}, callback)) return;
-    Start(UpdateExtractPointsRoutine(shared_from_this(), id, type_gain, extractData, std::move(callback)));
-}
-
-engine::Routine CloudDB::UpdateExtractPointsRoutine(std::shared_ptr<CloudDB> self, std::string id,
-                                                    std::string type_gain, ExtractData extractData,
-                                                    ResultCallback callback) {
-    (void)self;
-    std::string category = TypeConverter(type_gain);
-    std::string reportPath = "report_daily_points/" + ReportDayKey(Today()) + "/" + category + "/" + id;
-    ReadTask read = CloudUtilities::GetValue(reference().Child(reportPath));
-    co_await read.task;
-
-    // The entry and the report addition never depend on that read: offline they wait in the
-    // client's queue and reach the database when the connection returns. The addition is the
-    // database's own increment, so awards that overlap never lose points.
-    WriteTask entryWrite = CloudUtilities::SetObject(
-        reference().Child("extract_points/" + id + "/data_extract/" + type_gain), extractData);
-    std::optional<WriteTask> reportWrite;
-    if (!category.empty())
-        reportWrite = CloudUtilities::SetValue(
-            reference().Child(reportPath), platform::ICloudDatabase::Increment(extractData.point_received));
-    if (!read.value->isSuccess) {
-        if (callback) callback(MyTaskExtensions::ToServerResult(*read.value));
-        co_return;
-    }
-    co_await entryWrite.task;
-    if (reportWrite) co_await reportWrite->task;
-    bool ok = entryWrite.value->isSuccess && (!reportWrite || reportWrite->value->isSuccess);
-    if (callback)
-        callback(ok ? ServerResultBase(true) : ServerResultBase(ServerResultBase::Error("Error!"), false));
+    reference().UpdateChildren(LedgerEntryWrites(id, type_gain, extractData),
+                               [callback](const platform::WriteResult& r) {
+                                   if (callback)
+                                       callback(r.isSuccess ? ServerResultBase(true)
+                                                            : ServerResultBase(ServerResultBase::Error("Error!"), false));
+                               });
 }
 
 void CloudDB::GetExtractPoints(const std::string& id, ExtractPointsCallback callback) {

@@ -62,8 +62,34 @@ public:
     void UpdateExtractPoints(const std::string& id, const std::string& type_gain,
                              const ExtractData& extractData, ResultCallback callback) override;
     void UpdateLevelStars(const std::string& id, int level, int stars, ResultCallback callback) override;
+    std::map<std::string, nlohmann::json> PointsBookingWrites(const std::string& id, const std::string& type_gain,
+                                                              const ExtractData& extractData, int total) override;
+    void UpdatePaths(std::map<std::string, nlohmann::json> values, ResultCallback callback) override;
     void ListenCientInfo(const std::string& id, const std::string& key, const ChangeValueEvent& handler,
                          bool unsubscribe) override;
+    void GeneratedInviteCode(const std::string& id, StringResultCallback callback) override;
+    void InsertInviteCodes(const Player& player, const std::string& code, ResultCallback callback) override;
+    void UpdateIsInvitedPlayerInfo(const std::string& id, bool is_invited, const std::string& code,
+                                   ResultCallback callback) override;
+    void IncrementInvitesCount(const std::string& id, int count, const std::string& code,
+                               ResultCallback callback) override;
+    void GetIndicationStatus(const Player& player, IndicationStatusCallback callback) override;
+    void FixInviteCode(const Player& player, ResultCallback callback) override;
+    void PixRequestByIndication(const std::string& id, Networking::PixUser pixUser,
+                                ResultCallback callback) override;
+    void PixRequestForTradePoints(const std::string& id, Networking::PixUser pixUser,
+                                  ResultCallback callback) override;
+    void PixRequestByIndication(const std::string& id, Networking::PixUser pixUser, const std::string& code,
+                                int redeemed, ResultCallback callback) override;
+    std::map<std::string, nlohmann::json> PixRequestForTradePointsWrites(const std::string& id,
+                                                                         Networking::PixUser pixUser) override;
+
+    // Registers a free code for the user: its own code, the code's owner and updated_at in one update.
+    engine::Routine SetInviteCode(std::string id, std::string code, ResultCallback callback);
+    // The read of players_invite_code/{code}.
+    engine::Routine GetPlayerByCode(std::string code, std::function<void(const platform::DataResult&)> callback);
+    // A payout request as stored in the database: unfilled form fields are absent.
+    static nlohmann::json PixRequestJson(const Networking::PixUser& pixUser);
 
     // Awaitable forms: each reports to its callback, then ends.
     engine::Routine GetUserTask(std::string id, UserCallback callback);
@@ -72,6 +98,10 @@ public:
     engine::Routine LoginAnonymousTask(UserCallback callback);
     engine::Routine GetExtractPointsTask(std::string id, ExtractPointsCallback callback);
 
+    // The entry and its addition to today's report, as paths from the root (keys already checked).
+    static std::map<std::string, nlohmann::json> LedgerEntryWrites(const std::string& id,
+                                                                   const std::string& type_gain,
+                                                                   const ExtractData& extractData);
     // The daily report's category of a gain key.
     static std::string TypeConverter(const std::string& type_gain);
     // The report day key of a local calendar day: whole days since 1970-01-01 times a day's milliseconds.
@@ -93,12 +123,21 @@ private:
     static engine::Routine LoginAnonymousRoutine(std::shared_ptr<CloudDB> self, UserCallback callback);
     static engine::Routine GetExtractPointsRoutine(std::shared_ptr<CloudDB> self, std::string id,
                                                    ExtractPointsCallback callback);
-    static engine::Routine UpdateExtractPointsRoutine(std::shared_ptr<CloudDB> self, std::string id,
-                                                      std::string type_gain, ExtractData extractData,
-                                                      ResultCallback callback);
     static engine::Routine UpdateInfoRoutine(std::shared_ptr<CloudDB> self, std::string node,
                                              std::map<std::string, nlohmann::json> values,
                                              ResultCallback callback);
+    static engine::Routine GeneratedInviteCodeRoutine(std::shared_ptr<CloudDB> self, std::string id,
+                                                      StringResultCallback callback);
+    static engine::Routine InsertInviteCodesRoutine(std::shared_ptr<CloudDB> self, std::string playerId,
+                                                    bool isInvited, std::string code, ResultCallback callback);
+    static engine::Routine IncrementInvitesCountRoutine(std::shared_ptr<CloudDB> self, int count, std::string code,
+                                                        ResultCallback callback);
+    static engine::Routine GetIndicationStatusRoutine(std::shared_ptr<CloudDB> self, std::string playerId,
+                                                      std::string code, IndicationStatusCallback callback);
+    static engine::Routine FixInviteCodeRoutine(std::shared_ptr<CloudDB> self, std::string playerId,
+                                                std::string code, ResultCallback callback);
+    void WritePixRequest(const std::string& root, const std::string& id, Networking::PixUser pixUser,
+                         std::map<std::string, nlohmann::json> alsoWrite, ResultCallback callback);
     void Start(engine::Routine routine);
 
     ObserverEventListening _onLogin;

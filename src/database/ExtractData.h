@@ -4,6 +4,7 @@
 #include "platform/clouddb/ICloudDatabase.h"
 #include "src/database/RecordJson.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Kovalto::DataBase {
@@ -21,6 +22,11 @@ public:
     int point_received = 0;
     nlohmann::json date;
     std::string desc;
+
+    // Dates a ledger holds: the calendar's years 1 to 9999, a day in from each end so that the
+    // local time of every zone stays inside (milliseconds since 1970 UTC).
+    static constexpr int64_t kEarliestDate = -62135596800000 + 86400000;
+    static constexpr int64_t kLatestDate = 253402300799999 - 86400000;
 };
 
 void to_json(nlohmann::json& j, const ExtractData& e);

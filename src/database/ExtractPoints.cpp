@@ -1,5 +1,9 @@
 #include "src/database/ExtractPoints.h"
 
+#include "engine/Log.h"
+
+#include <cmath>
+
 namespace Kovalto::DataBase {
 
 void to_json(nlohmann::json& j, const ExtractData& e) {
@@ -15,8 +19,8 @@ void from_json(const nlohmann::json& j, ExtractData& e) {
     RecordJson::Read(j, "desc", e.desc);
 }
 
-int ExtractPoints::GetSumPointsExtract() const {
-    int sum = 0;
+int64_t ExtractPoints::GetSumPointsExtract() const {
+    int64_t sum = 0;
     for (auto& [key, entry] : data_extract)
         sum += entry.point_received;
     return sum;
@@ -29,6 +33,24 @@ void to_json(nlohmann::json& j, const ExtractPoints& e) {
     j = nlohmann::json{{"data_extract", std::move(entries)}};
 }
 
+namespace {
+// Why the ledger cannot hold an entry read from the database, or "" when it can. The database
+// holds whatever was written there; an entry whose numbers do not fit is left out of the ledger.
+std::string Refusal(const nlohmann::json& entry) {
+    if (!entry.is_object()) return ""; // not an entry at all: the read fails
+    auto points = entry.find("point_received");
+    if (points != entry.end() && points->is_number() && !RecordJson::IsWholeIn<int>(*points))
+        return "its points " + points->dump() + " are not a whole number within the int range";
+    auto date = entry.find("date");
+    if (date != entry.end() && date->is_number()) {
+        const double ms = date->get<double>();
+        if (!(ms >= double(ExtractData::kEarliestDate) && ms <= double(ExtractData::kLatestDate)))
+            return "its date " + date->dump() + " is outside the calendar";
+    }
+    return "";
+}
+} // namespace
+
 void from_json(const nlohmann::json& j, ExtractPoints& e) {
     RecordJson::RequireObject(j, "ExtractPoints");
     e.data_extract.clear();
@@ -36,8 +58,14 @@ void from_json(const nlohmann::json& j, ExtractPoints& e) {
     if (it == j.end() || it->is_null()) return;
     if (!it->is_object())
         throw nlohmann::json::type_error::create(302, "data_extract is not an object", &*it);
-    for (auto& [key, value] : it->items())
+    for (auto& [key, value] : it->items()) {
+        if (std::string why = Refusal(value); !why.empty()) {
+            // Left out of sums and statements; the stored entry stays as it is.
+            engine::Log::Error("Ledger entry \"" + key + "\" refused: " + why + ".");
+            continue;
+        }
         e.data_extract.emplace(key, value.get<ExtractData>());
+    }
 }
 
 } // namespace Kovalto::DataBase

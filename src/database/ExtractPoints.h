@@ -3,6 +3,7 @@
 #include "src/database/ExtractData.h"
 #include "src/storage/EncryptObject.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -11,7 +12,8 @@ namespace Kovalto::DataBase {
 
 class ExtractPoints {
 public:
-    int GetSumPointsExtract() const;
+    // Exact: entries are ints, summed in 64 bits.
+    int64_t GetSumPointsExtract() const;
 
     // Byte-wise key order, which is the order the database returns these (non-numeric) keys in.
     std::map<std::string, ExtractData> data_extract;

@@ -12,4 +12,13 @@ inline bool IsValidDatabaseKey(std::string_view key) {
     return true;
 }
 
+// Invite codes are 10 digits. Codes come from outside (typed, or in a link), so anything else is
+// refused before it can become part of a database path.
+inline bool IsValidInviteCode(std::string_view code) {
+    if (code.size() != 10) return false;
+    for (char c : code)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 } // namespace Kovalto::DataBase

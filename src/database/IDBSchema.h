@@ -6,7 +6,9 @@
 #include "src/database/ExtractPoints.h"
 #include "src/database/IDBSchemaBase.h"
 #include "src/database/ServerResult.h"
+#include "src/backend/IndicationStatus.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,8 @@ class User;
 
 using UserCallback = ResultCallbackOf<std::shared_ptr<User>>;
 using ExtractPointsCallback = ResultCallbackOf<std::shared_ptr<ExtractPoints>>;
+using StringResultCallback = ResultCallbackOf<std::string>;
+using IndicationStatusCallback = ResultCallbackOf<Networking::IndicationStatus>;
 
 class IDBSchema : public IDBSchemaBase {
 public:
@@ -36,6 +40,41 @@ public:
     virtual void UpdateExtractPoints(const std::string& id, const std::string& type_gain,
                                      const ExtractData& extractData, ResultCallback callback) = 0;
     virtual void UpdateLevelStars(const std::string& id, int level, int stars, ResultCallback callback) = 0;
+    // The writes of one points booking, as paths from the database root: the entry under its gain
+    // key, today's report addition (the database's increment) and the player's new total. Sent as
+    // one update, so no crash or lost link can leave one without the others; callers may add
+    // writes that must land with them (a Pix request with its debit). Empty when the user id or
+    // the gain key is not a safe database key.
+    virtual std::map<std::string, nlohmann::json> PointsBookingWrites(const std::string& id,
+                                                                      const std::string& type_gain,
+                                                                      const ExtractData& extractData,
+                                                                      int total) = 0;
+    // One atomic multi-path update of paths from the database root, queued as one write.
+    virtual void UpdatePaths(std::map<std::string, nlohmann::json> values, ResultCallback callback) = 0;
+
+    // Invite codes and indications. Codes are 10 digits; any other text is refused before it
+    // becomes part of a path.
+    virtual void GeneratedInviteCode(const std::string& id, StringResultCallback callback) = 0;
+    virtual void InsertInviteCodes(const Player& player, const std::string& code, ResultCallback callback) = 0;
+    virtual void UpdateIsInvitedPlayerInfo(const std::string& id, bool is_invited, const std::string& code,
+                                           ResultCallback callback) = 0;
+    virtual void IncrementInvitesCount(const std::string& id, int count, const std::string& code,
+                                       ResultCallback callback) = 0;
+    virtual void GetIndicationStatus(const Player& player, IndicationStatusCallback callback) = 0;
+    virtual void FixInviteCode(const Player& player, ResultCallback callback) = 0;
+    // Pix payout requests, stored as "pending" with the server's time under a new push key.
+    virtual void PixRequestByIndication(const std::string& id, Networking::PixUser pixUser,
+                                        ResultCallback callback) = 0;
+    virtual void PixRequestForTradePoints(const std::string& id, Networking::PixUser pixUser,
+                                          ResultCallback callback) = 0;
+    // A payout paid by indications together with the count of indications it redeems under the
+    // owner's code, as one update: the same indications cannot be paid twice.
+    virtual void PixRequestByIndication(const std::string& id, Networking::PixUser pixUser,
+                                        const std::string& code, int redeemed, ResultCallback callback) = 0;
+    // The write of a points-trade request as paths from the root, to go in the update that debits
+    // its points. Empty when the id is not a safe key.
+    virtual std::map<std::string, nlohmann::json> PixRequestForTradePointsWrites(const std::string& id,
+                                                                                 Networking::PixUser pixUser) = 0;
     virtual void ListenCientInfo(const std::string& id, const std::string& key,
                                  const ChangeValueEvent& handler, bool unsubscribe) = 0;
 };

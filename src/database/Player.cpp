@@ -8,6 +8,9 @@
 #include "src/database/LedgerHolder.h"
 #include "src/database/PublicAddress.h"
 #include "src/events/KovaltoEvents.h"
+#include "src/storage/HashUtilitys.h"
+
+#include <limits>
 
 namespace Kovalto::DataBase {
 
@@ -65,7 +68,7 @@ Player& Player::SetUpdatedAt(nlohmann::json value) {
 ExtractPoints Player::GetExtractPoints() const {
     return encryptExtract->GetEncryptedObject();
 }
-int Player::GetPointsProtected() const {
+int64_t Player::GetPointsProtected() const {
     return GetExtractPoints().GetSumPointsExtract();
 }
 
@@ -91,30 +94,80 @@ void Player::WriteField(const std::string& key, nlohmann::json value) {
     if (auto schema = Schema(key.c_str())) schema->UpdatePlayerinfo(id, key, value, LogFailure());
 }
 
+namespace {
+bool FitsInt(int64_t v) {
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+// Whether two database paths are the same node or one holds the other.
+bool PathsOverlap(const std::string& a, const std::string& b) {
+    const std::string& shorter = a.size() <= b.size() ? a : b;
+    const std::string& longer = a.size() <= b.size() ? b : a;
+    return longer.compare(0, shorter.size(), shorter) == 0 &&
+           (longer.size() == shorter.size() || longer[shorter.size()] == '/');
+}
+} // namespace
+
 void Player::SetPointsDB(int points, const std::string& type_gain, const std::string& desc) {
-    if (!IsValidDatabaseKey(type_gain)) {
-        engine::Log::Error("Invalid gain key: \"" + type_gain + "\"");
-        return;
-    }
-    ExtractPoints extract = encryptExtract->GetEncryptedObject();
-    auto [it, added] = extract.data_extract.try_emplace(type_gain, points, desc);
-    if (!added) {
-        engine::Log::Error("Ja obteve esses pontos antes!");
-        return;
-    }
-    if (auto schema = Schema("the ledger entry"))
-        schema->UpdateExtractPoints(id, type_gain, it->second, LogFailure());
-    mirel_points = extract.GetSumPointsExtract();
-    WriteField("mirel_points", mirel_points);
-    // Stored before the event: a subscriber that fails must not cost the entry.
-    encryptExtract->SetEncryptObject(extract);
-    KovaltoEvents::OnPointsReceivedTrigger(
-        std::make_shared<PointsReceivedData>(points, mirel_points, type_gain));
+    Book(points, type_gain, desc, {}, LogFailure());
+}
+
+bool Player::SetPointsDB(int points, const std::string& type_gain, const std::string& desc,
+                         std::map<std::string, nlohmann::json> alsoWrite, ResultCallback callback) {
+    return Book(points, type_gain, desc, std::move(alsoWrite), std::move(callback));
 }
 
 void Player::SetPointsDB(ISavePoints& savePoints) {
     SavePointsData data = savePoints.SavePoints();
-    SetPointsDB(data._points, data.type_gain, data.desc);
+    Book(data._points, data.type_gain, data.desc, {}, LogFailure());
+}
+
+bool Player::Book(int64_t points, const std::string& type_gain, const std::string& desc,
+                  std::map<std::string, nlohmann::json> alsoWrite, ResultCallback callback) {
+    if (!IsValidDatabaseKey(type_gain)) {
+        engine::Log::Error("Invalid gain key: \"" + type_gain + "\"");
+        return false;
+    }
+    ExtractPoints extract = encryptExtract->GetEncryptedObject();
+    if (extract.data_extract.count(type_gain)) {
+        engine::Log::Error("Ja obteve esses pontos antes!");
+        return false;
+    }
+    if (!FitsInt(points)) {
+        engine::Log::Error("Points booking refused: " + std::to_string(points) + " points under \"" + type_gain +
+                           "\" is outside the int range.");
+        return false;
+    }
+    // Entries are ints, so the sum of a ledger is exact in 64 bits.
+    const int64_t total = extract.GetSumPointsExtract() + points;
+    if (!FitsInt(total)) {
+        engine::Log::Error("Points booking refused: " + std::to_string(points) + " points under \"" + type_gain +
+                           "\" would make the total " + std::to_string(total) + ", outside the int range.");
+        return false;
+    }
+    ExtractData& entry =
+        extract.data_extract.emplace(type_gain, ExtractData(static_cast<int>(points), desc)).first->second;
+    if (auto schema = Schema("the points booking")) {
+        auto writes = schema->PointsBookingWrites(id, type_gain, entry, static_cast<int>(total));
+        if (writes.empty()) {
+            engine::Log::Error("Invalid user id: \"" + id + "\"");
+            return false;
+        }
+        for (auto& [path, value] : alsoWrite)
+            for (auto& [own, ownValue] : writes)
+                if (PathsOverlap(path, own)) {
+                    engine::Log::Error("Points booking refused: \"" + path + "\" would overwrite \"" + own + "\".");
+                    return false;
+                }
+        writes.merge(alsoWrite);
+        schema->UpdatePaths(std::move(writes), std::move(callback));
+    }
+    mirel_points = static_cast<int>(total);
+    // Stored before the event: a subscriber that fails must not cost the entry.
+    encryptExtract->SetEncryptObject(extract);
+    KovaltoEvents::OnPointsReceivedTrigger(
+        std::make_shared<PointsReceivedData>(static_cast<int>(points), mirel_points, type_gain));
+    return true;
 }
 
 void Player::SetLevelStarDB(int level, int star) {
@@ -147,6 +200,104 @@ void Player::SetPlayerIp() {
     WriteField("ip", ip);
 }
 
+// --- invitations and Pix requests --------------------------------------------------------------
+
+void Player::SetInvitedDB(bool value) {
+    is_invited = value;
+    if (auto schema = Schema("the invited flag"))
+        schema->UpdateIsInvitedPlayerInfo(id, value, invited_by_code, LogFailure());
+}
+
+void Player::GenerateInviteCodeDB(ResultCallbackOf<std::string> callback) {
+    auto schema = Schema("the invite code");
+    if (!schema) return;
+    std::weak_ptr<Player> self = weak_from_this();
+    schema->GeneratedInviteCode(id, [self, callback](const ServerResult<std::string>& r) {
+        if (r.isSuccess) {
+            engine::Log::Info(r.result);
+            if (auto me = self.lock()) me->invited_code = r.result;
+        } else {
+            engine::Log::Error(r.Message());
+        }
+        if (callback) callback(r);
+    });
+}
+
+void Player::InsertInvitedCodeDB(const std::string& code, ResultCallback callback) {
+    auto schema = Schema("the indication");
+    if (!schema) return;
+    std::weak_ptr<Player> self = weak_from_this();
+    schema->InsertInviteCodes(*this, code, [self, code, callback](const ServerResultBase& r) {
+        if (r.isSuccess) {
+            if (auto me = self.lock()) me->invited_by_code = code;
+        } else {
+            engine::Log::Error(r.Message());
+        }
+        if (callback) callback(r);
+    });
+}
+
+void Player::IncrementReedemIndicationsDB(int count, ResultCallback callback) {
+    if (auto schema = Schema("the redeemed indications"))
+        schema->IncrementInvitesCount(id, count, invited_code, std::move(callback));
+}
+
+void Player::GetInviteStatusDB(ResultCallbackOf<Networking::IndicationStatus> callback) {
+    if (auto schema = Schema("the indication status"))
+        schema->GetIndicationStatus(*this, std::move(callback));
+}
+
+void Player::PixRequestByIndicationDB(Networking::PixUser pixUser, ResultCallback callback) {
+    if (auto schema = Schema("the Pix request"))
+        schema->PixRequestByIndication(id, std::move(pixUser), std::move(callback));
+}
+
+void Player::PixRequestByIndicationDB(Networking::PixUser pixUser, int redeemed, ResultCallback callback) {
+    if (auto schema = Schema("the Pix request"))
+        schema->PixRequestByIndication(id, std::move(pixUser), invited_code, redeemed, std::move(callback));
+}
+
+void Player::PixRequestForTradePoints(Networking::PixUser pixUser, ResultCallback callback) {
+    if (auto schema = Schema("the Pix request"))
+        schema->PixRequestForTradePoints(id, std::move(pixUser), std::move(callback));
+}
+
+bool Player::PixRequestForTradePoints(Networking::PixUser pixUser, int coins, ResultCallback callback) {
+    const int64_t points = GetPointsProtected();
+    if (coins <= 0 || coins > points) {
+        engine::Log::Error("Pix trade refused: " + std::to_string(coins) + " points asked, the ledger holds " +
+                           std::to_string(points) + ".");
+        return false;
+    }
+    auto schema = Schema("the Pix trade");
+    if (!schema) return false;
+    auto request = schema->PixRequestForTradePointsWrites(id, std::move(pixUser));
+    if (request.empty()) {
+        engine::Log::Error("Pix trade refused: the request could not be made for "" + id + "".");
+        return false;
+    }
+    std::string key = kPixTransferPrefix + HashUtilitys::GenerateHash();
+    std::weak_ptr<Player> self = weak_from_this();
+    return Book(-static_cast<int64_t>(coins), key, kPixTransferDescription, std::move(request),
+                [self, key, callback](const ServerResultBase& r) {
+                    if (!r.isSuccess) {
+                        engine::Log::Error(r.Message());
+                        if (auto me = self.lock()) me->UndoRefusedBooking(key);
+                    }
+                    if (callback) callback(r);
+                });
+}
+
+void Player::UndoRefusedBooking(const std::string& type_gain) {
+    ExtractPoints extract = encryptExtract->GetEncryptedObject();
+    if (!extract.data_extract.erase(type_gain)) return;
+    const int64_t total = extract.GetSumPointsExtract();
+    encryptExtract->SetEncryptObject(extract);
+    if (!FitsInt(total)) return; // cannot happen: every booked total fitted
+    mirel_points = static_cast<int>(total);
+    WriteField("mirel_points", mirel_points);
+}
+
 void to_json(nlohmann::json& j, const Player& p) {
     nlohmann::json stars = nlohmann::json::object();
     for (auto& [key, s] : p.level_stars)
@@ -171,7 +322,12 @@ void from_json(const nlohmann::json& j, Player& p) {
     Read(j, "daily_reward_day", p.daily_reward_day);
     Read(j, "lifes", p.lifes);
     Read(j, "last_level", p.last_level);
-    Read(j, "mirel_points", p.mirel_points);
+    // The total is the ledger's sum, recomputed by the next booking: one the field cannot hold is
+    // left at 0 rather than costing the whole record.
+    if (auto it = j.find("mirel_points"); it != j.end() && it->is_number() && !RecordJson::IsWholeIn<int>(*it))
+        engine::Log::Error("Stored points total refused: " + it->dump() + " is not a whole number within the int range.");
+    else
+        Read(j, "mirel_points", p.mirel_points);
     Read(j, "rate_us", p.rate_us);
     RecordJson::ReadAny(j, "created_at", p.created_at);
     RecordJson::ReadAny(j, "updated_at", p.updated_at);

@@ -14,8 +14,10 @@ public:
     // The current multiplier; 1 until the multiplier feature installs its source.
     static float Current();
     static void SetSource(std::function<float()> source);
-    // points × the multiplier cut to a whole number.
-    static int Apply(int points) { return points * static_cast<int>(Current()); }
+    // points × the multiplier cut to a whole number, exact in 64 bits. The multiplier comes from
+    // outside: one that is not a number or beyond the int range gives a result outside the int
+    // range, which the booking refuses.
+    static int64_t Apply(int points);
 };
 
 class SaveLevelPoints : public ISavePoints {

@@ -3,7 +3,8 @@
 // the event's list pointer, so subscribing and unsubscribing take no lock of ours (the standard
 // library guards the shared pointer itself). Raising works on the list as it was when the raise began: a
 // subscriber may subscribe or unsubscribe others while it runs. A subscriber added twice is called
-// twice. Subscribing returns an id; unsubscribing takes it.
+// twice. Subscribing returns an id; unsubscribing takes it. A process-wide event is cleared by the
+// engine's reset; one that is a member of an object lives and dies with its owner instead.
 #include "engine/Reset.h"
 
 #include <atomic>
@@ -14,9 +15,14 @@
 
 namespace Kovalto {
 
+enum class HubEventLifetime { Process, Owner };
+
 template <class Payload> class HubEvent {
 public:
     using Handler = std::function<void(const std::shared_ptr<Payload>&)>;
+
+    explicit HubEvent(HubEventLifetime lifetime = HubEventLifetime::Process)
+        : _resetRegistered(lifetime == HubEventLifetime::Owner), _lifetime(lifetime) {}
 
     int Subscribe(Handler handler) {
         int id = _nextId.fetch_add(1);
@@ -50,7 +56,7 @@ public:
     }
     void Clear() {
         _list.store(nullptr);
-        _resetRegistered.store(false);
+        _resetRegistered.store(_lifetime == HubEventLifetime::Owner);
     }
 
 private:
@@ -69,6 +75,7 @@ private:
     std::atomic<std::shared_ptr<const List>> _list;
     std::atomic<int> _nextId{1};
     std::atomic<bool> _resetRegistered{false};
+    HubEventLifetime _lifetime = HubEventLifetime::Process;
 };
 
 } // namespace Kovalto

@@ -186,6 +186,64 @@ inline constexpr int TipCheckIn = 182;
 inline constexpr int TipCashOut = 183;
 inline constexpr int TipRegister = 184;
 inline constexpr int TipMultiplier = 185;
+// The level being played and its lose menu (200-219).
+inline constexpr int PlayingLevel = 200;        // format: {0} level number
+inline constexpr int LoseGiveUp = 201;
+// Registration windows and products (260-299).
+inline constexpr int Send = 260;
+inline constexpr int RegisterFirst = 261;        // the warning shown to unregistered devices
+inline constexpr int RegisterNow = 262;
+inline constexpr int HomeProducts = 263;
+inline constexpr int ProductsTitle = 264;
+inline constexpr int ProductsPoints = 265;       // after a price
+inline constexpr int ProductsExchange = 266;
+inline constexpr int ProductsAlreadyExchanged = 267;
+inline constexpr int DeliveryTitle = 268;
+inline constexpr int FieldCity = 269;
+inline constexpr int FieldAddress = 270;
+inline constexpr int FieldNumber = 271;
+inline constexpr int FieldNeighborhood = 272;
+inline constexpr int FieldComplement = 273;
+inline constexpr int FieldReferencePoint = 274;
+inline constexpr int ProductOrderSent = 275;
+inline constexpr int ProductOrderFailed = 276;
+// Cash-out screens (340-379).
+inline constexpr int HomeCashOut = 340;          // the home button and the cash-out modal's title
+inline constexpr int ChooseAmount = 341;
+inline constexpr int CheckInBalance = 342;
+inline constexpr int WatchAndEarnBalance = 343;
+inline constexpr int FieldPixKey = 344;
+inline constexpr int FieldPayPalEmail = 345;
+inline constexpr int TransferData = 346;
+inline constexpr int CheckInWithdrawTitle = 347;
+inline constexpr int WatchAndEarnWithdrawTitle = 348;
+inline constexpr int ChooseCashOut = 349;
+// Ads: the map's lives shop and the home screen's other games (380-399).
+inline constexpr int MapMoreLives = 380;
+inline constexpr int LiveShopTitle = 381;
+inline constexpr int LiveShopMessage = 382;
+inline constexpr int OtherGames = 383;
+inline constexpr int OtherGamesNew = 384;
+inline constexpr int OtherGamesStore = 385;
+inline constexpr int OtherGamesPrevious = 386;
+inline constexpr int OtherGamesNext = 387;
+// Check-in and watch and earn (440-479).
+inline constexpr int WatchAndEarnTitle = 441;
+inline constexpr int CheckInTitle = 442;
+inline constexpr int CheckInButton = 443;
+inline constexpr int CheckInWithAdButton = 444;
+inline constexpr int CheckInDoneButton = 445;
+inline constexpr int RewardsWithdraw = 446;           // both faces of the withdrawal button
+inline constexpr int CheckInAccumulated = 447;        // format: {0} is the amount
+inline constexpr int WatchAndEarnWatch = 448;
+inline constexpr int WatchAndEarnWatched = 449;
+inline constexpr int WatchAndEarnWatchTomorrow = 450;
+inline constexpr int WatchAndEarnRescueTomorrow = 451;
+inline constexpr int WatchAndEarnDescription = 452;
+inline constexpr int CheckInDayDone = 453;
+inline constexpr int CheckInToday = 454;
+// Level pack download (520-559).
+inline constexpr int LevelPackDownloading = 520; // format: {0} percent
 } // namespace API
 
 // Tag "Game": the settings and rate-us windows.

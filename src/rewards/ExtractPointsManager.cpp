@@ -105,7 +105,7 @@ ExtractPointsManager::ConverExtractPointsToUser(const DataBase::ExtractPoints& e
     return out;
 }
 
-std::string ExtractPointsManager::PointsText(int points) {
+std::string ExtractPointsManager::PointsText(int64_t points) {
     if (points < 0) return "<color=red>" + std::to_string(points) + "</color>";
     return "<color=green>+" + std::to_string(points) + "</color>";
 }
@@ -113,7 +113,7 @@ std::string ExtractPointsManager::PointsText(int points) {
 void ExtractPointsManager::LoadExtractPoints(const DataBase::ExtractPoints& extractPoints) {
     auto lines = ConverExtractPointsToUser(extractPoints);
     if (tablePoints) tablePoints->RemoveAll();
-    int total = 0;
+    int64_t total = 0;
     for (auto& line : lines) total += line.points;
     if (resultRow) resultRow->SetRowText(0, std::to_string(total));
     if (!tablePoints) return;

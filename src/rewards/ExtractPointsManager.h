@@ -9,6 +9,7 @@
 #include "src/core/Table.h"
 #include "src/database/ExtractPoints.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ public:
     struct ExtractUserData {
         engine::DateTime date;
         std::string desc;
-        int points = 0;
+        int64_t points = 0; // a fold of int entries: exact in 64 bits
     };
 
     std::string popupName;
@@ -37,7 +38,7 @@ public:
     void LoadExtractPoints(const DataBase::ExtractPoints& extractPoints);
     void ShowPopupNoExtract();
     // The amount as the screen colours it: red for debits, green with a plus sign otherwise.
-    static std::string PointsText(int points);
+    static std::string PointsText(int64_t points);
 };
 
 } // namespace Kovalto::Rewards

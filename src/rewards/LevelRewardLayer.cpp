@@ -1,5 +1,6 @@
 #include "src/rewards/LevelRewardLayer.h"
 
+#include "engine/Busy.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Reset.h"
@@ -85,8 +86,9 @@ void LevelRewardLayer::LevelWon(Match3::MenuComplete& winMenu) {
 
 engine::Routine LevelRewardLayer::CountUp(engine::Ref<engine::Text> total, engine::Ref<engine::Text> won,
                                           int before) {
+    engine::Busy::Hold busy; // the screen is about to change
     co_await engine::WaitForSeconds(kCountUpDelay);
-    SetText(total, std::to_string(before + 1));
+    SetText(total, std::to_string(int64_t(before) + 1)); // a total at the top of the range still shows
     SetText(won, "1");
 }
 

@@ -1,5 +1,6 @@
 #include "src/ui/FaderMode_1.h"
 
+#include "engine/Busy.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "src/core/AsyncStaticCoroutine.h"
@@ -20,6 +21,7 @@ engine::Routine Step(bool ignoreTimeScale) {
 }
 
 engine::Routine FadeRoutine(engine::Ref<engine::Image> image, float duration, bool ignoreTimeScale, bool in) {
+    engine::Busy::Hold busy; // the screen is about to change
     if (!image) co_return;
     image->raycastTarget = true;
     float half = duration / 2;

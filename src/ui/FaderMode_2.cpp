@@ -1,5 +1,6 @@
 #include "src/ui/FaderMode_2.h"
 
+#include "engine/Busy.h"
 #include "engine/Reset.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -33,6 +34,7 @@ bool Initialize() {
 
 engine::Routine Animate(engine::Ref<engine::Image> image, float target, float duration,
                         bool ignoreTimeScale) {
+    engine::Busy::Hold busy; // the screen is about to change
     if (!image) co_return;
     float from = image->color.a;
     float t = 0;
@@ -45,6 +47,7 @@ engine::Routine Animate(engine::Ref<engine::Image> image, float target, float du
 }
 
 engine::Routine CrossFadeRoutine(float alpha, float duration, bool ignoreTimeScale) {
+    engine::Busy::Hold busy; // the screen is about to change
     if (Initialize()) co_await engine::WaitForEndOfFrame();
     engine::Ref<engine::Image> image = Cover();
     if (!image) co_return;

@@ -1,5 +1,6 @@
 #include "src/ui/FaderTransition.h"
 
+#include "engine/Busy.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -16,6 +17,7 @@ engine::Ref<engine::Image>& Cover() {
 }
 
 engine::Routine Run(float duration, bool in) {
+    engine::Busy::Hold busy; // the screen is about to change
     engine::Ref<engine::Image> image(FaderTransition::image());
     engine::Ref<engine::GameObject> canvas(image->gameObject()->parent());
     canvas->SetActive(true);

@@ -2,6 +2,7 @@
 
 #include "src/ui/PopupManager.h"
 #include "src/ui/WindowManager.h"
+#include "src/ui/WindowTemplates.h"
 
 namespace Kovalto {
 
@@ -21,11 +22,13 @@ void MirelGUIStyle::ShowPopupAnonymous(const std::string& popupName, const Tag::
     PopupStyle style(
         "Essa funcionalidade estará disponível apenas após seu cadastro ou login.\n\nDeseja se conectar "
         "agora?",
-        "Atenção!",
-        {ButtonStyle("Mais Tarde", [] { PopupManager::Close(); }), ButtonStyle("Conectar-se", [tag] {
-             Manager::WindowManager::SetWindow(tag, "MenuPainelLogin", true, false);
-             PopupManager::Close();
-         })});
+        "Atenção!", {ButtonStyle("Mais Tarde", [] { PopupManager::Close(); })});
+    // Offered only once the sign-in window is part of the build: pressing it would fail.
+    if (UI::WindowTemplates::Contains("MenuPainelLogin"))
+        style.buttonsStyle.emplace_back("Conectar-se", [tag] {
+            Manager::WindowManager::SetWindow(tag, "MenuPainelLogin", true, false);
+            PopupManager::Close();
+        });
     PopupManager::Show(style, popupName);
 }
 

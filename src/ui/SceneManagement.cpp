@@ -1,5 +1,6 @@
 #include "src/ui/SceneManagement.h"
 
+#include "engine/Busy.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Reset.h"
@@ -34,6 +35,7 @@ bool IsActive(const std::string& name) {
 engine::Routine StartLoadingScene(std::string scene,
                                   std::optional<Manager::WindowTransitionSettings> settings) {
     LoadingFlag flag;
+    engine::Busy::Hold busy; // the screen is about to change
     const float fade = SceneManagerSettings::FadeDuration();
     const std::string loadSceneName = SceneManagerSettings::LoadSceneName();
 

@@ -1,5 +1,6 @@
 #include "src/ui/Window.h"
 
+#include "engine/Busy.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
@@ -107,6 +108,7 @@ void Window::Close() {
 }
 
 engine::Routine Window::CloseWindowCoroutine(bool isDestroy) {
+    engine::Busy::Hold busy; // the screen is about to change
     OnCloseWindow.Invoke();
     co_await engine::WaitForSeconds(delayClose);
     FinishClose(isDestroy);

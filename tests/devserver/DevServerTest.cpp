@@ -1,5 +1,7 @@
 #include "devserver/DevServer.h"
+#include "devserver/Backend.h"
 #include "engine/net/WebRequest.h"
+#include "tests/support/NetTest.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -72,6 +74,31 @@ TEST_F(DevServerServices, AnswersThePublicServicesAndLogsEachRequest) {
     ASSERT_EQ(logged.size(), 8u);
     EXPECT_EQ(logged[0], "GET /health");
     EXPECT_EQ(logged[6], "GET /api/thing?x=1");
+}
+
+} // namespace
+
+namespace {
+
+class DevServerBackend : public mirel::test::NetTest {};
+
+TEST_F(DevServerBackend, AStagedTimeOutHoldsTheAnswerUntilTheClientGivesUp) {
+    server->backend().FailNext("/api/watch", mirel::devserver::FailMode::Timeout);
+    auto send = [&] {
+        auto r = engine::WebRequest::Get(Url("/api/watch?user_id=p1&game_code=mirel"));
+        r->timeouts = {0.5, 1};
+        (void)r->SendWebRequest();
+        EXPECT_TRUE(RunUntil([&] { return r->isDone(); }, 10));
+        return r;
+    };
+    auto held = send();
+    EXPECT_EQ(held->result(), engine::WebResult::ConnectionError);
+    EXPECT_EQ(held->error(), "Request timeout");
+    auto next = send();
+    EXPECT_EQ(next->result(), engine::WebResult::Success);
+    EXPECT_EQ(nlohmann::json::parse(next->text())["error"],
+              "Usuário não encontrado no Check-In/Assista e Ganhe.");
+    EXPECT_EQ(server->backend().Requests("/api/watch").size(), 2u);
 }
 
 } // namespace

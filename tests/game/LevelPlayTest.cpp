@@ -9,7 +9,9 @@
 #include "game/LevelLoader.h"
 #include "game/Lives.h"
 #include "game/MapSwitcher.h"
+#include "game/MenuFailed.h"
 #include "game/ModuleHooks.h"
+#include "game/PlayScreen.h"
 #include "game/VideoRewardMenu.h"
 #include "tests/game/Match3Fixture.h"
 
@@ -241,4 +243,64 @@ TEST_F(Match3Test, AudioTogglesFlipTheMixerIconAndGraphicAndKeepTheVolume) {
     EXPECT_EQ(switched, (std::vector<std::pair<AudioChannel, bool>>{{AudioChannel::Music, false},
                                                                     {AudioChannel::Music, true}}));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Sound", 99), 99);
+}
+
+// The lose menu: retry spends a life and plays the same level again while another life is left;
+// giving up spends one and leaves for the map. The play screen shows while a level is open.
+TEST_F(Match3Test, TheLoseMenuRetriesWhileALifeIsLeftAndGivesUpToTheMap) {
+    LoadMap();
+    auto* manager = LevelManager::Instance();
+    auto* screenObject = engine::GameObject::Create("Play");
+    auto* playPanel = engine::GameObject::Create("Panel", screenObject);
+    auto* losePanel = engine::GameObject::Create("Lose", screenObject);
+    auto* screen = screenObject->AddComponent<PlayScreen>();
+    screen->panel = playPanel->ref();
+    screen->levelFormat = "Jogando nível {0}";
+    screen->levelText = engine::GameObject::Create("Level", playPanel)->AddComponent<engine::Text>();
+    screen->livesText = engine::GameObject::Create("Lives", playPanel)->AddComponent<engine::Text>();
+    auto* menu = screenObject->AddComponent<MenuFailed>();
+    menu->panel = losePanel->ref();
+    menu->retryButton = engine::Ref<engine::Button>(
+        engine::GameObject::Create("Retry", losePanel)->AddComponent<engine::Button>());
+    Frames(1);
+    EXPECT_FALSE(playPanel->activeSelf());
+    EXPECT_FALSE(losePanel->activeSelf());
+    EXPECT_FALSE(manager->Retry()); // no level lost
+
+    LevelsMap::Instance()->OpenLevel(3);
+    Frames(1);
+    EXPECT_TRUE(playPanel->activeSelf());
+    EXPECT_FALSE(losePanel->activeSelf());
+    EXPECT_EQ(screen->levelText->text, "Jogando nível 3");
+    EXPECT_EQ(screen->livesText->text, "5");
+
+    std::vector<int> lost;
+    LevelManager::OnLevelLost().AddListener([&](int level) { lost.push_back(level); });
+    for (int lives = Lives::kMax; lives > 1; --lives) {
+        ASSERT_TRUE(manager->Lose());
+        Frames(1);
+        EXPECT_TRUE(losePanel->activeSelf());
+        EXPECT_TRUE(menu->retryButton->interactable);
+        menu->Retry();
+        EXPECT_EQ(GameState::Get(), GameStatus::Playing);
+        EXPECT_EQ(manager->currentLevel(), 3);
+        EXPECT_EQ(Lives::Get(), lives - 1);
+        Frames(1);
+        EXPECT_FALSE(losePanel->activeSelf());
+        EXPECT_EQ(screen->livesText->text, std::to_string(lives - 1));
+    }
+    // The last life: only giving up is left.
+    ASSERT_TRUE(manager->Lose());
+    Frames(1);
+    EXPECT_FALSE(menu->retryButton->interactable);
+    EXPECT_FALSE(manager->Retry());
+    EXPECT_EQ(Lives::Get(), 1);
+    menu->GiveUp();
+    EXPECT_EQ(GameState::Get(), GameStatus::Map);
+    EXPECT_EQ(Lives::Get(), 0);
+    EXPECT_EQ(lost, (std::vector<int>{3, 3, 3, 3, 3}));
+    Frames(1);
+    EXPECT_FALSE(playPanel->activeSelf());
+    EXPECT_FALSE(losePanel->activeSelf());
+    EXPECT_TRUE(layer->wins.empty());
 }

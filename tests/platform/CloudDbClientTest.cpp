@@ -100,6 +100,28 @@ TEST_F(CloudDbClient, LatencyInSecondsHoldsEveryAnswer) {
     EXPECT_TRUE(done);
 }
 
+// Busy says whether an answer is on its way by itself; what waits for a cut link is not.
+TEST_F(CloudDbClient, TheServicesAreBusyWhileAnAnswerTravels) {
+    cloud().SetLatencySeconds(0.5);
+    EXPECT_FALSE(cloud().Busy());
+    bool done = false;
+    db()->SetValue("x", 1, [&](const platform::WriteResult&) { done = true; });
+    EXPECT_TRUE(cloud().Busy());
+    RunFor(0.7); // on its way back
+    EXPECT_TRUE(cloud().Busy());
+    RunFor(0.5);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(cloud().Busy());
+
+    cloud().SetLink(platform::LinkState::Down);
+    db()->SetValue("y", 2, nullptr);
+    EXPECT_FALSE(cloud().Busy());
+    cloud().SetLink(platform::LinkState::Up);
+    EXPECT_TRUE(cloud().Busy());
+    RunFor(1.2);
+    EXPECT_FALSE(cloud().Busy());
+}
+
 TEST_F(CloudDbClient, OfflineReadsComeFromTheCacheAndWritesWaitInOrder) {
     SetNow("cached", {{"v", 1}});
     GetNow("cached");

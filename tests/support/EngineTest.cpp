@@ -1,3 +1,4 @@
+#include "mirel/BuildPaths.h"
 #include "tests/support/EngineTest.h"
 
 #include <fstream>

@@ -209,6 +209,31 @@ TEST_F(NumberFormat, ParsesIntegers) {
 
 namespace {
 
+// |v| to 15 significant digits from its exact decimal expansion (glibc prints every digit), an exact
+// half away from zero: "d.dddddddddddddd" and the exponent.
+std::pair<std::string, int> ExactFifteen(double v) {
+    static char exact[1100];
+    std::snprintf(exact, sizeof exact, "%.800E", std::fabs(v));
+    const char* e = std::strchr(exact, 'E');
+    std::string digits;
+    for (const char* p = exact; p < e; ++p)
+        if (*p != '.') digits += *p;
+    int exponent = std::atoi(e + 1);
+    std::string kept = digits.substr(0, 15);
+    if (digits[15] >= '5') {
+        int i = 14;
+        for (; i >= 0 && kept[static_cast<size_t>(i)] == '9'; --i)
+            kept[static_cast<size_t>(i)] = '0';
+        if (i < 0) {
+            kept = "1" + kept.substr(0, 14);
+            ++exponent;
+        } else {
+            ++kept[static_cast<size_t>(i)];
+        }
+    }
+    return {(v < 0 ? "-" : "") + kept.substr(0, 1) + "." + kept.substr(1), exponent};
+}
+
 // 15-digit rounding must agree with exact decimal conversion for every double, whatever path computes it.
 TEST(NumberDigits, FifteenDigitRoundingIsExact) {
     std::mt19937_64 rng(7);
@@ -223,21 +248,19 @@ TEST(NumberDigits, FifteenDigitRoundingIsExact) {
                                   123456789012345.6,
                                   0.000123456789012345,
                                   1e26,
-                                  9.9999999999999999e26};
+                                  9.9999999999999999e26,
+                                  12341930806701.25,
+                                  -896679182422956.5};
     for (int i = 0; i < 40000; ++i) {
         values.push_back(static_cast<double>(rng() % 100000000000ULL) / 100.0);
         values.push_back(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 180) - 140));
     }
     for (double v : values) {
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "%.14E", v);
+        const auto [mantissa, exponent] = ExactFifteen(v);
         std::string ours = ToString(v, "E14", Culture::Invariant());
-        // "d.ddddddddddddddE+XX" against "d.ddddddddddddddE+XXX".
-        std::string em(expected, std::strchr(expected, 'E'));
-        int ee = std::atoi(std::strchr(expected, 'E') + 1);
         size_t e = ours.find('E');
-        ASSERT_EQ(ours.substr(0, e), em) << v;
-        ASSERT_EQ(std::stoi(ours.substr(e + 1)), ee) << v;
+        ASSERT_EQ(ours.substr(0, e), mantissa) << v;
+        ASSERT_EQ(std::stoi(ours.substr(e + 1)), exponent) << v;
     }
 }
 

@@ -73,7 +73,10 @@ TEST_F(TimeSpanText, Parsing) {
         {"02:03", true, TimeSpan(2, 3, 0)},
         {" -00:00:01 ", true, -TimeSpan(0, 0, 1)},
         {"3", true, TimeSpan::FromDays(3)},
-        {"24:00:00", false, {}},
+        {"11111111", false, {}}, // more days than a span holds
+        {"1.02:03:04.5:06", false, {}},
+        {"1:02:03:04:05:06", false, {}},
+        {"24:00:00", true, TimeSpan(24, 0, 0, 0)}, // too many hours: days, hours, minutes
         {"1:60", false, {}},
         {"1.", false, {}},
         {"", false, {}},

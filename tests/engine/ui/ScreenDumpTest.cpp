@@ -197,7 +197,8 @@ TEST_F(ScreenDumpTest, CompoundWidgetsReadAsOneLineEach) {
                                     "  slider Volume: 25%\n"
                                     "  dropdown Method: PayPal\n"
                                     "  input Pin: \"****\" (read-only)\n"
-                                    "  linha 1 / linha 2\n");
+                                    "  linha 1\n"
+                                    "  linha 2\n");
 }
 
 } // namespace

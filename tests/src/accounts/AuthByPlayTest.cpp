@@ -1,4 +1,5 @@
 // The Play button on the embedded services: anonymous sign-in, the one-time notice, failures, logout.
+#include "src/accounts/AuthByPlay.h"
 #include "content/templates/Templates.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -6,7 +7,6 @@
 #include "engine/Scene.h"
 #include "engine/ui/ScreenDump.h"
 #include "engine/ui/Text.h"
-#include "src/accounts/AuthByPlay.h"
 #include "src/core/AsyncStaticCoroutine.h"
 #include "src/database/DB_Controller.h"
 #include "src/database/PublicAddress.h"
@@ -14,6 +14,8 @@
 #include "src/storage/PlayerPrefsExtensions.h"
 #include "src/ui/Popup.h"
 #include "src/ui/PopupManager.h"
+#include "src/ui/WindowManager.h"
+#include "src/ui/WindowTemplates.h"
 #include "tests/support/CloudTest.h"
 
 using Kovalto::Accounts::AuthByPlay;
@@ -61,7 +63,9 @@ TEST_F(AuthByPlayTest, ANewcomerIsSignedInAnonymouslyAndToldOnceBeforePlaying) {
     EXPECT_EQ(plays, 0);
     auto* popup = OpenPopup();
     EXPECT_EQ(popup->headerText->text, "Login");
-    ASSERT_EQ(engine::ScreenDump::FindButtons("Cadastrar").size(), 1u);
+    // No sign-in window in this build: nothing offers to open it.
+    EXPECT_TRUE(engine::ScreenDump::FindButtons("Cadastrar").empty());
+    EXPECT_TRUE(engine::ScreenDump::FindCoveredButtons("Cadastrar").empty());
     auto continuar = engine::ScreenDump::FindButtons("Continuar");
     ASSERT_EQ(continuar.size(), 1u);
     continuar.front()->Press();
@@ -74,6 +78,24 @@ TEST_F(AuthByPlayTest, ANewcomerIsSignedInAnonymouslyAndToldOnceBeforePlaying) {
     EXPECT_EQ(plays, 2);
     RunFor(1);
     EXPECT_FALSE(OpenPopup());
+}
+
+TEST_F(AuthByPlayTest, RegisterIsOfferedOnceTheSignInWindowExistsAndOpensIt) {
+    Kovalto::UI::WindowTemplates::Register("MenuPainelLogin", [](engine::GameObject* parent) {
+        auto* root = engine::GameObject::Create("MenuPainelLogin", parent);
+        root->AddComponent<Kovalto::Manager::Window>();
+        return root;
+    });
+    button->PlayButtonEvent();
+    ASSERT_TRUE(engine::Engine::RunUntil([] { return OpenPopup() != nullptr; }, timeout));
+    auto cadastrar = engine::ScreenDump::FindButtons("Cadastrar");
+    ASSERT_EQ(cadastrar.size(), 1u);
+    cadastrar.front()->Press();
+    RunFor(1);
+    ASSERT_TRUE(Kovalto::Manager::WindowManager::currentWindow());
+    EXPECT_EQ(Kovalto::Manager::WindowManager::currentWindow()->NameWindow(), "MenuPainelLogin");
+    EXPECT_FALSE(OpenPopup());
+    EXPECT_EQ(plays, 0);
 }
 
 TEST_F(AuthByPlayTest, AFailedSignInIsLoggedAndShowsTheErrorPopupWithoutPlaying) {

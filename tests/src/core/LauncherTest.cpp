@@ -22,6 +22,8 @@ Routine HandlerInit(std::string name) {
 
 struct TestHandler : Kovalto::EventHandlerObject {
     Routine Initialize() override { return HandlerInit(name); }
+    void SetEventHandler(const std::string&) override {}
+    void SetEventHandler(const std::string&, const Kovalto::CustomerParameters&) override {}
 };
 
 class LauncherTest : public mirel::test::EngineTest {

@@ -293,6 +293,31 @@ TEST_F(CloudDBTest, OverlappingAwardsAddUpInTheDailyReport) {
     EXPECT_TRUE(ServerReaches("players/" + uid + "/mirel_points", 1));
 }
 
+// The app ending (a crash or a quit) at any moment of a booking in flight: afterwards the stored
+// total is still the ledger's sum, and the next start shows it.
+TEST_F(CloudDBTest, AnAppEndingAtAnyMomentOfABookingLeavesTheTotalWithItsEntry) {
+    Connect();
+    ASSERT_TRUE(LoginAnonymous().isSuccess);
+    const std::string uid = Uid();
+    engine::Engine::RunFor(0.5);
+    int level = 0;
+    for (double end : {0.0, 0.1, 0.25, 0.35, 0.5, 0.7, 1.0}) {
+        services->SetLatencySeconds(0.2); // each way
+        Player::current->SetPointsDB(1, "level_" + std::to_string(++level), "");
+        engine::Engine::RunFor(end);
+        Restart();
+        Connect();
+        ASSERT_TRUE(User::isLogin()) << end;
+        int64_t sum = 0;
+        json ledger = services->ServerGet("extract_points/" + uid + "/data_extract");
+        for (auto& [key, entry] : ledger.items())
+            sum += entry["point_received"].get<int64_t>();
+        json total = services->ServerGet("players/" + uid + "/mirel_points");
+        EXPECT_EQ(total, sum) << "ended " << end << " s into the booking";
+        EXPECT_EQ(Player::current->GetPoints(), Player::current->GetPointsProtected()) << end;
+    }
+}
+
 class StatementTest : public CloudDBTest {
 protected:
     static constexpr int64_t kDay = 86'400'000;
@@ -345,6 +370,27 @@ TEST_F(StatementTest, APresentFirstReportSkipsTheRebuildAndNoLedgerReadsEmpty) {
     EXPECT_EQ(services->ServerGet("report_daily_points").size(), 1u);
 }
 
+TEST_F(StatementTest, AnEntryRefusedAtReadIsLeftOutOfTheStatementAndTheReportAndStaysStored) {
+    Connect();
+    int64_t d0 = 20450 * kDay + 15 * 3600000;
+    json stored = {{"level_1", Entry(1, d0)},
+                   {"level_2", Entry(1, d0)},
+                   {"offerwall_9", {{"point_received", 1e300}, {"date", d0}, {"desc", "x"}}},
+                   {"pix_transfer_a", Entry(-5, d0)},
+                   {"pix_transfer_b", {{"point_received", -4}, {"date", 1e300}, {"desc", ""}}}};
+    ASSERT_TRUE(services->ServerSet("extract_points/u1/data_extract", stored));
+    auto r = Read("u1");
+    ASSERT_TRUE(r->isSuccess) << r->Message();
+    EXPECT_EQ(r->result->data_extract.size(), 3u);
+    EXPECT_EQ(r->result->GetSumPointsExtract(), -3);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Ledger entry \"offerwall_9\" refused"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Ledger entry \"pix_transfer_b\" refused"));
+    std::string k0 = CloudDB::ReportDayKey(20450);
+    EXPECT_EQ(services->ServerGet("report_daily_points"),
+              (json{{k0, {{"normal_level", {{"u1", 2}}}, {"pix_transfer", {{"u1", -5}}}}}}));
+    EXPECT_EQ(services->ServerGet("extract_points/u1/data_extract"), stored);
+}
+
 TEST_F(StatementTest, AFailedReadReportsTheError) {
     Connect();
     services->FailNextOperation("Sem conexao.");
@@ -358,21 +404,28 @@ TEST_F(StatementTest, AFailedReadReportsTheError) {
 
 namespace {
 
-TEST_F(CloudDBTest, AFailedReportReadIsReportedButTheEntryAndTheAdditionAreStillWritten) {
+TEST_F(CloudDBTest, TheEntryAndItsReportAdditionAreOneUpdateThatNeedsNoRead) {
     Connect();
     ASSERT_TRUE(LoginAnonymous().isSuccess);
     std::string uid = Uid();
     engine::Engine::RunFor(0.5);
-    std::optional<ServerResultBase> result;
-    services->FailNextOperation("Sem rede.");
-    schema()->UpdateExtractPoints(uid, "level_9", ExtractData(1, ""),
-                                  [&](const ServerResultBase& r) { result = r; });
-    ASSERT_TRUE(engine::Engine::RunUntil([&] { return result.has_value(); }, 10));
-    EXPECT_FALSE(result->isSuccess);
-    EXPECT_EQ(result->Message(), "Sem rede.");
-    EXPECT_TRUE(ServerReaches("extract_points/" + uid + "/data_extract/level_9/date", kNow));
     std::string day = CloudDB::ReportDayKey(CloudDB::LocalDayOf(kNow));
-    EXPECT_TRUE(ServerReaches("report_daily_points/" + day + "/normal_level/" + uid, 1));
+    std::vector<ServerResultBase> results;
+    auto keep = [&](const ServerResultBase& r) { results.push_back(r); };
+    services->FailNextOperation("Sem rede.");
+    schema()->UpdateExtractPoints(uid, "level_9", ExtractData(1, ""), keep);
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return results.size() == 1; }, 10));
+    EXPECT_FALSE(results[0].isSuccess);
+    EXPECT_EQ(results[0].Message(), "Error!");
+    // Failed as one: neither half landed.
+    EXPECT_TRUE(services->ServerGet("extract_points/" + uid + "/data_extract/level_9").is_null());
+    EXPECT_TRUE(services->ServerGet("report_daily_points/" + day + "/normal_level/" + uid).is_null());
+
+    schema()->UpdateExtractPoints(uid, "level_9", ExtractData(1, ""), keep);
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return results.size() == 2; }, 10));
+    EXPECT_TRUE(results[1].isSuccess);
+    EXPECT_EQ(services->ServerGet("extract_points/" + uid + "/data_extract/level_9/date"), kNow);
+    EXPECT_EQ(services->ServerGet("report_daily_points/" + day + "/normal_level/" + uid), 1);
 }
 
 TEST_F(CloudDBTest, SingleFieldWritesStampTheRecordAndReportFailures) {

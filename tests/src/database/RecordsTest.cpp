@@ -47,11 +47,18 @@ TEST_F(RecordsTest, AnAwardBooksTheEntryRecomputesTheTotalAndRaisesTheEvent) {
     EXPECT_EQ(player->GetPointsProtected(), 16);
     EXPECT_EQ(player->GetPointsUi(), "16");
     EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{1, 1}, {35, 36}, {-20, 16}}));
-    EXPECT_EQ(Ops(), (std::vector<std::string>{
-                         "UpdateExtractPoints:level_1", "UpdatePlayerinfo:mirel_points",
-                         "UpdateExtractPoints:confirmed_email", "UpdatePlayerinfo:mirel_points",
-                         "UpdateExtractPoints:pix_transfer_ab12", "UpdatePlayerinfo:mirel_points"}));
-    EXPECT_EQ(schema->calls.back().value, 16);
+    // Each booking is one update: the entry, today's report addition and the new total together.
+    EXPECT_EQ(Ops(), (std::vector<std::string>{"UpdatePaths:", "UpdatePaths:", "UpdatePaths:"}));
+    const std::string day = CloudDB::ReportDayKey(CloudDB::Today());
+    EXPECT_EQ(schema->calls.back().value,
+              (nlohmann::json{{"extract_points/uid/data_extract/pix_transfer_ab12",
+                               {{"point_received", -20},
+                                {"date", platform::ICloudDatabase::ServerTimestamp()},
+                                {"desc", "Transferência Pix"}}},
+                              {"report_daily_points/" + day + "/pix_transfer/uid",
+                               platform::ICloudDatabase::Increment(-20)},
+                              {"players/uid/mirel_points", 16},
+                              {"players/uid/updated_at", platform::ICloudDatabase::ServerTimestamp()}}));
     auto ledger = player->GetExtractPoints();
     EXPECT_EQ(ledger.data_extract.at("confirmed_email").desc, "Confirmação do email");
     EXPECT_EQ(ledger.data_extract.at("level_1").date, platform::ICloudDatabase::ServerTimestamp());
@@ -263,6 +270,134 @@ TEST_F(RecordsTest, SmallRecordsKeepTheirStoredKeys) {
     EXPECT_EQ(fromArray.offerwall_data.count(1) + fromArray.offerwall_data.count(3), 2u);
     nlohmann::json object = {{"offerwall_data", {{"12", stored}}}};
     EXPECT_EQ(object.get<OfferWallUserId>().offerwall_data.at(12).campaing.title, "T");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordsTest, ABookingCarriesWritesThatMustLandWithItAndRefusesOnesOverItsOwnPaths) {
+    player->SetPointsDB(100, "offerwall_1", "");
+    schema->calls.clear();
+    const nlohmann::json request = {{"pix_key", "ana@example.com"}, {"points", 60}};
+    EXPECT_TRUE(player->SetPointsDB(-60, "pix_transfer_ab", "Transferência Pix",
+                                    {{"pix_requests/uid/r1", request}}, nullptr));
+    ASSERT_EQ(Ops(), std::vector<std::string>{"UpdatePaths:"});
+    const nlohmann::json& sent = schema->calls[0].value;
+    EXPECT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent["pix_requests/uid/r1"], request);
+    EXPECT_EQ(sent["players/uid/mirel_points"], 40);
+    EXPECT_EQ(sent["extract_points/uid/data_extract/pix_transfer_ab"]["point_received"], -60);
+
+    // Refused before anything changes: a repeated key, or an extra write on the booking's own nodes.
+    schema->calls.clear();
+    struct Case {
+        const char* key;
+        const char* extraPath;
+    } refused[] = {{"pix_transfer_ab", "pix_requests/uid/r2"},
+                   {"pix_transfer_cd", "players/uid/mirel_points"},
+                   {"pix_transfer_cd", "players/uid"},
+                   {"pix_transfer_cd", "extract_points/uid/data_extract/pix_transfer_cd/desc"}};
+    for (auto& c : refused)
+        EXPECT_FALSE(player->SetPointsDB(-1, c.key, "", {{c.extraPath, 1}}, nullptr)) << c.extraPath;
+    EXPECT_TRUE(schema->calls.empty());
+    EXPECT_EQ(player->GetPoints(), 40);
+    EXPECT_EQ(player->GetExtractPoints().data_extract.size(), 2u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "would overwrite"));
+}
+
+TEST_F(RecordsTest, LedgerEntriesWhoseNumbersDoNotFitAreLeftOutAtRead) {
+    struct Case {
+        const char* entry;
+        bool kept;
+    } cases[] = {
+        {R"({"point_received":2147483647,"date":1767225600000,"desc":""})", true},
+        {R"({"point_received":-2147483648})", true},
+        {R"({"point_received":7.0})", true},
+        {R"({"point_received":2147483648})", false},
+        {R"({"point_received":-2147483649})", false},
+        {R"({"point_received":1e300})", false},
+        {R"({"point_received":1.5})", false},
+        {R"({"point_received":1767317400000})", false}, // a server timestamp as points
+        {R"({"point_received":1,"date":1e300})", false},
+        {R"({"point_received":1,"date":-1e17})", false},
+    };
+    nlohmann::json entries = nlohmann::json::object();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        entries["k" + std::to_string(i)] = nlohmann::json::parse(cases[i].entry);
+    nlohmann::json stored = {{"data_extract", entries}};
+    // As read from the database, and through the holder's own codec.
+    for (ExtractPoints ledger : {stored.get<ExtractPoints>(), LedgerJson::Read(stored.dump())}) {
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(ledger.data_extract.count("k" + std::to_string(i)), cases[i].kept ? 1u : 0u) << cases[i].entry;
+        EXPECT_EQ(ledger.GetSumPointsExtract(), 6);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(log.Contains(engine::LogLevel::Error, "Ledger entry \"k" + std::to_string(i) + "\" refused"),
+                  !cases[i].kept)
+            << cases[i].entry;
+}
+
+TEST_F(RecordsTest, ABookingThatWouldTakeTheTotalOutOfTheIntRangeIsRefused) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    int raised = 0;
+    KovaltoEvents::OnPointsReceivedEvent.Subscribe([&](const auto&) { ++raised; });
+    auto ledgerOf = [](std::vector<int> points) {
+        ExtractPoints l;
+        for (size_t i = 0; i < points.size(); ++i)
+            l.data_extract.emplace("offerwall_" + std::to_string(i), ExtractData(points[i], "", int64_t(0)));
+        return l;
+    };
+    struct Case {
+        std::vector<int> ledger;
+        int points;
+        bool booked;
+    } cases[] = {
+        {{kMax - 1}, 1, true},        {{kMax}, 1, false},           {{kMin + 1}, -1, true},
+        {{kMin}, -1, false},          {{kMax, kMax}, -1, false},    {{kMax, kMax, kMin, kMin}, -1, true},
+    };
+    for (auto& c : cases) {
+        player->SetExtractPoints(ledgerOf(c.ledger)).SetMirelPoints(5);
+        schema->calls.clear();
+        raised = 0;
+        player->SetPointsDB(c.points, "pix_transfer_x", "");
+        const int64_t sum = ledgerOf(c.ledger).GetSumPointsExtract();
+        EXPECT_EQ(player->GetPointsProtected(), c.booked ? sum + c.points : sum) << sum << " " << c.points;
+        EXPECT_EQ(player->GetPoints(), c.booked ? int(sum + c.points) : 5);
+        EXPECT_EQ(schema->calls.size(), c.booked ? 1u : 0u);
+        EXPECT_EQ(raised, c.booked ? 1 : 0);
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Points booking refused"));
+
+    // Producers multiply outside numbers: a product or a multiplier beyond the range pays nothing.
+    player->SetExtractPoints(ExtractPoints{}).SetMirelPoints(0);
+    float multiplier = 4;
+    PointsMultiplier::SetSource([&] { return multiplier; });
+    SaveLevelPoints big("big", 1 << 30);
+    player->SetPointsDB(big);
+    for (float m : {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        multiplier = m;
+        SaveLevelPoints one("one", 1);
+        player->SetPointsDB(one);
+    }
+    EXPECT_TRUE(player->GetExtractPoints().data_extract.empty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "The points multiplier is out of range"));
+}
+
+TEST_F(RecordsTest, NumbersARecordCannotHoldAreRefused) {
+    // The total is recomputed from the ledger by the next booking: one out of range is left at 0.
+    for (const char* total : {"1e300", "2147483648", "-2147483649", "1767317400000", "0.5"}) {
+        auto p = nlohmann::json::parse(std::string(R"({"lifes":3,"mirel_points":)") + total + "}").get<Player>();
+        EXPECT_EQ(p.mirel_points, 0) << total;
+        EXPECT_EQ(p.lifes, 3) << total;
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Stored points total refused"));
+    // Other numbers beyond their field make the record unreadable; fractions are cut as before.
+    EXPECT_THROW(nlohmann::json::parse(R"({"last_level":1e300})").get<Player>(), nlohmann::json::exception);
+    EXPECT_THROW(nlohmann::json::parse(R"({"lifes":-3000000000})").get<Player>(), nlohmann::json::exception);
+    EXPECT_THROW(nlohmann::json::parse(R"({"star":1e10})").get<LevelStar>(), nlohmann::json::exception);
+    EXPECT_EQ(nlohmann::json::parse(R"({"lifes":2.7,"mirel_points":12.0})").get<Player>().lifes, 2);
+    EXPECT_EQ(nlohmann::json::parse(R"({"mirel_points":2147483647})").get<Player>().mirel_points, 2147483647);
 }
 
 } // namespace

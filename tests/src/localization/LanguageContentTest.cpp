@@ -1,4 +1,5 @@
 // The shipped language files and settings.
+#include "mirel/BuildPaths.h"
 #include "engine/Application.h"
 #include "engine/text/Format.h"
 #include "src/localization/LanguageSettingsScriptable.h"

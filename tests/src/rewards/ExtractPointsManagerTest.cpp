@@ -9,6 +9,8 @@
 #include "tests/src/rewards/RewardsFixture.h"
 #include "tests/support/EngineTest.h"
 
+#include <limits>
+
 using namespace engine;
 using Kovalto::DataBase::ExtractData;
 using Kovalto::DataBase::ExtractPoints;
@@ -105,6 +107,20 @@ TEST_F(ExtractPointsManagerTest, ScreenShowsColouredRowsAndTheTotalButNoRowForZe
     Frames(1);
     EXPECT_EQ(screen->tablePoints->RowCount(), 0);
     EXPECT_EQ(screen->resultRow->GetText(0)->text, "0");
+}
+
+TEST_F(ExtractPointsManagerTest, LinesAndTheTotalAddUpBeyondTheIntRange) {
+    auto* screen = MakeScreen();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    ExtractPoints statement;
+    statement.data_extract["level_1"] = Entry(kMax, 1'000'000);
+    statement.data_extract["level_2"] = Entry(1, 2'000'000);
+    statement.data_extract["offerwall_1"] = Entry(kMax, 3'000'000, "Campanha");
+    screen->LoadExtractPoints(statement);
+    EXPECT_EQ(screen->resultRow->GetText(0)->text, "4294967295");
+    ASSERT_EQ(screen->tablePoints->RowCount(), 2);
+    EXPECT_EQ(screen->tablePoints->GetRow(0)->GetText(2)->text, "<color=green>+2147483648</color>");
+    EXPECT_EQ(screen->tablePoints->GetRow(1)->GetText(2)->text, "<color=green>+2147483647</color>");
 }
 
 namespace {

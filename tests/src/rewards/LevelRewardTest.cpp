@@ -8,6 +8,7 @@
 #include "src/rewards/NoMoreLevels.h"
 #include "tests/src/rewards/RewardsFixture.h"
 
+#include <limits>
 #include <set>
 
 using namespace mirel::test;
@@ -232,4 +233,18 @@ TEST_F(RewardsTest, WinningTheLastLevelLeadsToTheNoticeOnTheMapNotToALevelBeyond
     EXPECT_EQ(Match3::LevelManager::Instance()->currentLevel(), 0);
     EXPECT_EQ(player()->last_level, 5);
     EXPECT_TRUE(Ledger().contains("level_5"));
+}
+
+TEST_F(RewardsTest, AFrontierWinAtTheTopOfThePointsRangeBooksNothingAndTheCountUpStaysExact) {
+    Completed(2);
+    Kovalto::DataBase::ExtractPoints full;
+    full.data_extract.emplace("offerwall_1", Kovalto::DataBase::ExtractData(std::numeric_limits<int>::max()));
+    player()->SetExtractPoints(full).SetMirelPoints(std::numeric_limits<int>::max());
+    EnterMap();
+    auto* menu = WinLevel(3);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Points booking refused"));
+    EXPECT_EQ(player()->mirel_points, std::numeric_limits<int>::max());
+    RunFor(0.6);
+    EXPECT_EQ(Total(menu), "2147483648"); // as a repeated key would, the screen still counts up
+    EXPECT_TRUE(Ledger().is_null());
 }

@@ -1,4 +1,5 @@
 #include "src/ui/PopupManager.h"
+
 #include "engine/ui/ScreenDump.h"
 #include "src/ui/Fader.h"
 #include "src/ui/FaderMode_1.h"
@@ -91,12 +92,18 @@ TEST_F(PopupManagerTest, ReopeningDuringTheCloseDelayKeepsThePopupShown) {
 }
 
 TEST_F(PopupManagerTest, TheAnonymousPromptOpensTheLoginWindowAndCloses) {
+    // Without the login window there is nothing to connect with: only "Mais Tarde".
+    Kovalto::MirelGUIStyle::ShowPopupAnonymous();
+    ASSERT_EQ(engine::ScreenDump::FindButtons("Conectar-se").size(), 0u);
+    ASSERT_EQ(engine::ScreenDump::FindButtons("Mais Tarde").size(), 1u);
+    PopupManager::Close();
+    RunFor(1);
+    RegisterWindow("MenuPainelLogin");
     Kovalto::MirelGUIStyle::ShowPopupAnonymous();
     auto buttons = PopupManager::currentPopupOpen()->buttons;
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0]->Label(), "Mais Tarde");
     EXPECT_EQ(PopupManager::currentPopupOpen()->headerText->text, "Atenção!");
-    RegisterWindow("MenuPainelLogin");
     ASSERT_TRUE(buttons[1]->Press());
     ASSERT_NE(Kovalto::Manager::WindowManager::currentWindow(), nullptr);
     EXPECT_EQ(Kovalto::Manager::WindowManager::currentWindow()->NameWindow(), "MenuPainelLogin");
