@@ -45,6 +45,6 @@ for t in "$@"; do targets+=(--target "$t"); done
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra[@]}" >&2
 fi
-jobs=$(nproc)
+jobs=${MIREL_JOBS:-$(nproc)}
 cmake --build "$build" -j "$jobs" "${targets[@]}" >&2
 echo "$build"
