@@ -75,6 +75,8 @@ public:
     static constexpr double kSettleLimit = 3;
     static constexpr double kStartLimit = 30;
     bool isVirtual() const { return _virtual; }
+    // A host with its own real-time loop (the window) says so before running it.
+    void UseRealTime() { _virtual = false; }
     // The user last seen signed in, for "$uid" after a sign-out.
     std::string& lastUid() { return _lastUid; }
 

@@ -1,6 +1,7 @@
 // mirel: the client. Without --headless it runs in real time until interrupted; with --headless
 // --seconds N it runs N seconds of virtual time, prints the log and exits.
 #include "app/Client.h"
+#include "app/WindowHost.h"
 #include "engine/Log.h"
 
 #include <CLI/CLI.hpp>
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
             },
             "SECONDS"));
     cli.add_option("--script", options.script, "run console commands from FILE in virtual time");
+    bool window = false;
+    std::string screenshot;
+    cli.add_flag("--window", window, "show the screens in a window, with the mouse and keyboard");
+    cli.add_option("--screenshot", screenshot, "with --window --script: write the final frame as a PNG file");
     std::string services = "embedded";
     cli.add_option(
            "--services", services,
@@ -40,14 +45,34 @@ int main(int argc, char** argv) {
     auto* seedOption =
         cli.add_option("--seed", seed, "seed of the random source (ad draws, promoted game), for exact runs");
     CLI11_PARSE(cli, argc, argv);
+    if (!screenshot.empty() && (!window || options.script.empty())) {
+        std::cerr << "mirel: --screenshot goes with --window --script\n";
+        return 2;
+    }
+    if (window && options.headless) {
+        std::cerr << "mirel: --window and --headless exclude each other\n";
+        return 2;
+    }
     if (services == "hosted") options.services = mirel::app::ClientOptions::Services::Hosted;
     if (!now.empty()) options.now = now;
     if (seedOption->count() > 0) options.seed = seed;
 
     // The interactive console prints log lines itself, above its prompt.
-    engine::Log::SetConsole(options.headless || !options.script.empty());
+    engine::Log::SetConsole(options.headless || !options.script.empty() || window);
     mirel::app::Client client(options);
     if (!client.Start()) return 2;
+    if (window) {
+        mirel::app::WindowHost host(client);
+        std::string error;
+        if (!host.Open(&error)) {
+            std::cerr << "mirel: " << error << "\n";
+            client.Stop();
+            return 2;
+        }
+        int rc = options.script.empty() ? host.RunRealTime() : host.RunScript(options.script, screenshot);
+        client.Stop();
+        return rc;
+    }
     if (!options.script.empty()) {
         int rc = client.RunScript(options.script);
         client.Stop();

@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(g++ cmake ninja-build pkg-config ccache git ca-certificates tzdata
   nlohmann-json3-dev libfmt-dev libspdlog-dev libcurl4-openssl-dev libssl-dev
   libpcre2-dev libhowardhinnant-date-dev libxxhash-dev libcli11-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libedit-dev libsqlite3-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libedit-dev libsqlite3-dev
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core xvfb xauth)
 [ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev llvm)
 
 missing=()

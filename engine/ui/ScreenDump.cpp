@@ -32,6 +32,8 @@ struct Section {
     std::vector<size_t> buttonDraws; // draw position of each button (later draws on top)
     std::vector<InputField*> inputs;
     std::vector<size_t> inputDraws;
+    std::vector<GameObject*> widgets; // every compound widget, for pointers
+    std::vector<size_t> widgetDraws;
     std::vector<size_t> blockerDraws; // full-screen raycast targets: nothing drawn before them is touchable
 };
 
@@ -200,6 +202,10 @@ private:
             return;
         }
         Section& s = sections[section];
+        if (widget) {
+            s.widgets.push_back(o);
+            s.widgetDraws.push_back(draw);
+        }
         bool visible = false;
         for (auto& c : o->components()) {
             std::string d = c->enabled ? c->Describe() : std::string();
@@ -284,6 +290,8 @@ std::vector<Section> Sections() {
             m.buttonDraws.insert(m.buttonDraws.end(), s.buttonDraws.begin(), s.buttonDraws.end());
             m.inputs.insert(m.inputs.end(), s.inputs.begin(), s.inputs.end());
             m.inputDraws.insert(m.inputDraws.end(), s.inputDraws.begin(), s.inputDraws.end());
+            m.widgets.insert(m.widgets.end(), s.widgets.begin(), s.widgets.end());
+            m.widgetDraws.insert(m.widgetDraws.end(), s.widgetDraws.begin(), s.widgetDraws.end());
         } else {
             merged.push_back(std::move(s));
         }
@@ -359,6 +367,10 @@ InputField* ScreenDump::FindInputField(const std::string& nameOrPlaceholder) {
                SameText(f->placeholderText, nameOrPlaceholder);
     });
     return found.empty() ? nullptr : found.front();
+}
+
+std::vector<GameObject*> ScreenDump::TouchableWidgets() {
+    return Matching(&Section::widgets, &Section::widgetDraws, false, [](const GameObject*) { return true; });
 }
 
 std::vector<GameObject*> ScreenDump::VisibleObjects() {

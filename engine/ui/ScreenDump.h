@@ -30,6 +30,9 @@ public:
     // The first input field a player could touch (as for buttons) whose object name or placeholder
     // equals `nameOrPlaceholder` (ignoring case), top-most first; nullptr if none.
     static InputField* FindInputField(const std::string& nameOrPlaceholder);
+    // Objects holding a visible button, input field, toggle, dropdown or slider that a touch
+    // reaches (the rule of FindButtons), top-most first: what a pointer may act on.
+    static std::vector<GameObject*> TouchableWidgets();
 
     // Objects in the order the dump reads them (top-most canvas first), visible ones only.
     static std::vector<GameObject*> VisibleObjects();
