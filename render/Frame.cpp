@@ -45,6 +45,7 @@ const Color kFieldBody{1, 1, 1, 1};
 const Color kPlaceholder{0.55f, 0.55f, 0.58f, 1};
 const Color kTrack{0.80f, 0.82f, 0.85f, 1};
 const Color kAccent{0.16f, 0.62f, 0.31f, 1};
+const Color kPage{0.96f, 0.96f, 0.97f, 1};
 
 bool Shows(const engine::Component* c) {
     return c && c->enabled;
@@ -104,6 +105,35 @@ std::string LabelOf(const GameObject* o) {
         out += t->text;
     }
     return out;
+}
+
+// A holder of other objects with nothing of its own to show.
+bool IsContainer(const GameObject* o) {
+    if (IsWidget(o) || Shows(o->GetComponent<engine::Text>())) return false;
+    for (auto& c : o->children())
+        if (c->activeSelf()) return true;
+    return false;
+}
+
+// Two or more short plain texts side by side read as a row of columns (a table's row, its header).
+bool IsRowOfTexts(const GameObject* o, float width) {
+    int texts = 0;
+    for (auto& c : o->children()) {
+        if (!c->activeSelf()) continue;
+        auto* t = c->GetComponent<engine::Text>();
+        if (!Shows(t) || IsWidget(c.get()) || !c->children().empty() || c->GetComponent<engine::RectTransform>()) return false;
+        ++texts;
+    }
+    if (texts < 2) return false;
+    float share = width / static_cast<float>(texts);
+    for (auto& c : o->children()) {
+        if (!c->activeSelf()) continue;
+        auto* t = c->GetComponent<engine::Text>();
+        if (t->text.find('\n') != std::string::npos ||
+            static_cast<float>(VisibleChars(t->text, 0, t->text.size())) * t->fontSize * 0.55f > 2 * share)
+            return false;
+    }
+    return true;
 }
 
 class Builder {
@@ -180,15 +210,25 @@ private:
             else if (img->sprite && img->sprite->height > 0)
                 own = std::max(own, static_cast<float>(img->sprite->height) * scale);
         }
+        auto* group = o->GetComponent<engine::LayoutGroup>();
+        bool across = (Shows(group) && group->axis == engine::LayoutAxis::Horizontal) || IsRowOfTexts(o, width);
         float inner = 0;
         int n = 0;
+        float childWidth = width - 2 * kPadding * scale;
+        if (across) {
+            int count = 0;
+            for (auto& child : o->children())
+                count += child->activeSelf() ? 1 : 0;
+            childWidth = width / static_cast<float>(std::max(count, 1));
+        }
         for (auto& child : o->children()) {
-            float h = InFlow(child.get()) ? Measure(child.get(), width - 2 * kPadding * scale, scale) : 0;
+            bool flows = InFlow(child.get()) || Shows(group);
+            float h = flows ? Measure(child.get(), childWidth, scale) : 0;
             if (h <= 0) continue;
-            inner += h;
+            inner = across ? std::max(inner, h) : inner + h;
             ++n;
         }
-        if (n > 0) inner += 2 * kPadding * scale + static_cast<float>(n - 1) * kSpacing * scale;
+        if (n > 0) inner += 2 * kPadding * scale + (across ? 0 : static_cast<float>(n - 1) * kSpacing * scale);
         return own + inner;
     }
 
@@ -211,7 +251,8 @@ private:
     // Lays out `children` of a parent whose box is `box`: placed ones by their anchors, the rest in
     // a column (centred in a sized panel, from the top on a screen), or as the parent's layout group says.
     void Flow(const std::vector<GameObject*>& children, const Box& box, const Box& clip, float alpha,
-              size_t section, float scale, bool centred, const engine::LayoutGroup* group = nullptr) {
+              size_t section, float scale, bool centred, const engine::LayoutGroup* group = nullptr,
+              bool row = false) {
         std::vector<GameObject*> flowing;
         for (auto* c : children) {
             if (!c->activeSelf()) continue;
@@ -234,7 +275,7 @@ private:
         }
         if (flowing.empty()) return;
         float pad = kPadding * scale, gap = (group ? group->spacing : kSpacing) * scale;
-        if (group && group->axis == engine::LayoutAxis::Horizontal) {
+        if (row || (group && group->axis == engine::LayoutAxis::Horizontal)) {
             float w = (box.width() - gap * static_cast<float>(flowing.size() - 1)) / static_cast<float>(flowing.size());
             float x = box.x0;
             for (auto* c : flowing) {
@@ -266,6 +307,12 @@ private:
         total += gap * static_cast<float>(flowing.size() - 1);
         float y = box.y0 + (group ? 0 : pad);
         if (centred && total < box.height() - 2 * pad) y = box.y0 + (box.height() - total) / 2;
+        if (!centred && !group && flowing.size() == 1 && IsContainer(flowing.front())) {
+            // A screen or window alone on its canvas is the whole screen.
+            Place(flowing.front(), {box.x0, box.y0, box.x1, std::max(box.y1, box.y0 + heights.front())}, clip, alpha,
+                  section, scale);
+            return;
+        }
         for (size_t i = 0; i < flowing.size(); ++i) {
             auto* c = flowing[i];
             float w = inner;
@@ -307,7 +354,8 @@ private:
         if (!o->activeSelf()) return;
         if (auto* g = o->GetComponent<engine::CanvasGroup>(); g && g->enabled)
             alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
-        bool centred = o->GetComponent<engine::RectTransform>() != nullptr;
+        // A sized panel or a button holds its column in its middle.
+        bool centred = o->GetComponent<engine::RectTransform>() != nullptr || Shows(o->GetComponent<engine::Button>());
         if (auto* canvas = o->GetComponent<engine::Canvas>()) {
             if (!canvas->enabled) return;
             bool nested = _sections[section].canvas;
@@ -352,6 +400,11 @@ private:
             d.color = Faded(image->color, own);
             d.sprite = image->sprite;
             Add(section, std::move(d));
+        }
+        if (!Shows(image) && IsContainer(o) && o->parent() && o->parent()->GetComponent<engine::Canvas>() &&
+            !o->GetComponent<engine::Canvas>()) {
+            // A screen or window without a picture of its own is drawn on the page, hiding what lies beneath.
+            Fill(section, box, clip, Faded(kPage, own));
         }
         if (IsWidget(o)) _sections[section].hits.push_back({o, box.Intersect(clip)});
         const float font = 40 * scale;
@@ -427,11 +480,9 @@ private:
         Box inner = box;
         if (auto* t = o->GetComponent<engine::Text>(); Shows(t) && !o->children().empty() && !centred)
             inner.y0 = std::min(box.y1, box.y0 + TextHeight(t->text, t->fontSize * scale, box.width()));
-        Flow(children, inner, clip, disabled ? alpha * 0.45f : alpha, section, scale, centred,
-             [&]() -> const engine::LayoutGroup* {
-                 auto* g = o->GetComponent<engine::LayoutGroup>();
-                 return Shows(g) ? g : nullptr;
-             }());
+        auto* g = o->GetComponent<engine::LayoutGroup>();
+        Flow(children, inner, clip, disabled ? alpha * 0.45f : alpha, section, scale, centred, Shows(g) ? g : nullptr,
+             !Shows(g) && IsRowOfTexts(o, inner.width()));
     }
 };
 
