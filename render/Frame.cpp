@@ -17,6 +17,8 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <type_traits>
+#include <unordered_map>
 
 namespace mirel::render {
 
@@ -47,6 +49,59 @@ const Color kTrack{0.80f, 0.82f, 0.85f, 1};
 const Color kAccent{0.16f, 0.62f, 0.31f, 1};
 const Color kPage{0.96f, 0.96f, 0.97f, 1};
 
+// Components by type, looked up once an object a frame: the lookup casts through every component.
+struct Components {
+    engine::RectTransform* rect = nullptr;
+    engine::Canvas* canvas = nullptr;
+    engine::CanvasGroup* group = nullptr;
+    engine::Image* image = nullptr;
+    engine::Text* text = nullptr;
+    engine::Button* button = nullptr;
+    engine::InputField* field = nullptr;
+    engine::Toggle* toggle = nullptr;
+    engine::Dropdown* dropdown = nullptr;
+    engine::Slider* slider = nullptr;
+    engine::LayoutGroup* layout = nullptr;
+    engine::ScrollRect* scroll = nullptr;
+};
+std::unordered_map<const GameObject*, Components>* gComponents = nullptr;
+
+const Components& ComponentsOf(const GameObject* o) {
+    auto [it, fresh] = gComponents->try_emplace(o);
+    if (fresh) {
+        auto& c = it->second;
+        c.rect = o->GetComponent<engine::RectTransform>();
+        c.canvas = o->GetComponent<engine::Canvas>();
+        c.group = o->GetComponent<engine::CanvasGroup>();
+        c.image = o->GetComponent<engine::Image>();
+        c.text = o->GetComponent<engine::Text>();
+        c.button = o->GetComponent<engine::Button>();
+        c.field = o->GetComponent<engine::InputField>();
+        c.toggle = o->GetComponent<engine::Toggle>();
+        c.dropdown = o->GetComponent<engine::Dropdown>();
+        c.slider = o->GetComponent<engine::Slider>();
+        c.layout = o->GetComponent<engine::LayoutGroup>();
+        c.scroll = o->GetComponent<engine::ScrollRect>();
+    }
+    return it->second;
+}
+
+template <class T> T* Get(const GameObject* o) {
+    const Components& c = ComponentsOf(o);
+    if constexpr (std::is_same_v<T, engine::RectTransform>) return c.rect;
+    else if constexpr (std::is_same_v<T, engine::Canvas>) return c.canvas;
+    else if constexpr (std::is_same_v<T, engine::CanvasGroup>) return c.group;
+    else if constexpr (std::is_same_v<T, engine::Image>) return c.image;
+    else if constexpr (std::is_same_v<T, engine::Text>) return c.text;
+    else if constexpr (std::is_same_v<T, engine::Button>) return c.button;
+    else if constexpr (std::is_same_v<T, engine::InputField>) return c.field;
+    else if constexpr (std::is_same_v<T, engine::Toggle>) return c.toggle;
+    else if constexpr (std::is_same_v<T, engine::Dropdown>) return c.dropdown;
+    else if constexpr (std::is_same_v<T, engine::Slider>) return c.slider;
+    else if constexpr (std::is_same_v<T, engine::LayoutGroup>) return c.layout;
+    else return c.scroll;
+}
+
 bool Shows(const engine::Component* c) {
     return c && c->enabled;
 }
@@ -57,15 +112,15 @@ bool Placed(const engine::RectTransform& r) {
 }
 
 bool IsWidget(const GameObject* o) {
-    return Shows(o->GetComponent<engine::Button>()) || Shows(o->GetComponent<engine::InputField>()) ||
-           Shows(o->GetComponent<engine::Toggle>()) || Shows(o->GetComponent<engine::Dropdown>()) ||
-           Shows(o->GetComponent<engine::Slider>());
+    return Shows(Get<engine::Button>(o)) || Shows(Get<engine::InputField>(o)) ||
+           Shows(Get<engine::Toggle>(o)) || Shows(Get<engine::Dropdown>(o)) ||
+           Shows(Get<engine::Slider>(o));
 }
 
 // A widget that draws its own texts rather than its children.
 bool DrawsOwnTexts(const GameObject* o) {
-    return Shows(o->GetComponent<engine::InputField>()) || Shows(o->GetComponent<engine::Toggle>()) ||
-           Shows(o->GetComponent<engine::Dropdown>()) || Shows(o->GetComponent<engine::Slider>());
+    return Shows(Get<engine::InputField>(o)) || Shows(Get<engine::Toggle>(o)) ||
+           Shows(Get<engine::Dropdown>(o)) || Shows(Get<engine::Slider>(o));
 }
 
 // Characters a player sees, without mark-up, for estimating a text's width before a font exists.
@@ -109,7 +164,7 @@ std::string LabelOf(const GameObject* o) {
 
 // A holder of other objects with nothing of its own to show.
 bool IsContainer(const GameObject* o) {
-    if (IsWidget(o) || Shows(o->GetComponent<engine::Text>())) return false;
+    if (IsWidget(o) || Shows(Get<engine::Text>(o))) return false;
     for (auto& c : o->children())
         if (c->activeSelf()) return true;
     return false;
@@ -120,15 +175,15 @@ bool IsRowOfTexts(const GameObject* o, float width) {
     int texts = 0;
     for (auto& c : o->children()) {
         if (!c->activeSelf()) continue;
-        auto* t = c->GetComponent<engine::Text>();
-        if (!Shows(t) || IsWidget(c.get()) || !c->children().empty() || c->GetComponent<engine::RectTransform>()) return false;
+        auto* t = Get<engine::Text>(c.get());
+        if (!Shows(t) || IsWidget(c.get()) || !c->children().empty() || Get<engine::RectTransform>(c.get())) return false;
         ++texts;
     }
     if (texts < 2) return false;
     float share = width / static_cast<float>(texts);
     for (auto& c : o->children()) {
         if (!c->activeSelf()) continue;
-        auto* t = c->GetComponent<engine::Text>();
+        auto* t = Get<engine::Text>(c.get());
         if (t->text.find('\n') != std::string::npos ||
             static_cast<float>(VisibleChars(t->text, 0, t->text.size())) * t->fontSize * 0.55f > 2 * share)
             return false;
@@ -175,6 +230,7 @@ private:
     std::vector<Sec> _sections;
     size_t _sequence = 0;
     std::map<const engine::RectTransform*, const engine::ScrollRect*> _scrolled;
+    std::map<std::pair<const GameObject*, float>, float> _measured;
 
     size_t Section(int order, bool canvas = false) {
         Sec s;
@@ -185,32 +241,39 @@ private:
         return _sections.size() - 1;
     }
 
-    // Height of `o` in its parent's column of width `width`.
-    float Measure(const GameObject* o, float width, float scale) const {
+    // Height of `o` in its parent's column of width `width`; each object is measured once a frame.
+    float Measure(const GameObject* o, float width, float scale) {
+        auto key = std::make_pair(o, width * 1024 + scale);
+        if (auto it = _measured.find(key); it != _measured.end()) return it->second;
+        float h = MeasureOnce(o, width, scale);
+        _measured.emplace(key, h);
+        return h;
+    }
+    float MeasureOnce(const GameObject* o, float width, float scale) {
         if (!o->activeSelf()) return 0;
-        if (auto* c = o->GetComponent<engine::Canvas>(); c && c->enabled) return 0; // a root of its own
-        auto* rect = o->GetComponent<engine::RectTransform>();
+        if (auto* c = Get<engine::Canvas>(o); c && c->enabled) return 0; // a root of its own
+        auto* rect = Get<engine::RectTransform>(o);
         if (rect && rect->sizeDelta.y > 0) return rect->sizeDelta.y * scale * rect->localScale.y;
-        if (Shows(o->GetComponent<engine::Button>())) {
+        if (Shows(Get<engine::Button>(o))) {
             float label = 0;
             for (auto* t : o->GetComponentsInChildren<engine::Text>())
                 label = std::max(label, TextHeight(t->text, t->fontSize * scale, width - 2 * kPadding));
             return std::max(kButtonHeight * scale, label + 2 * kPadding * scale);
         }
-        if (Shows(o->GetComponent<engine::InputField>()) || Shows(o->GetComponent<engine::Dropdown>()))
+        if (Shows(Get<engine::InputField>(o)) || Shows(Get<engine::Dropdown>(o)))
             return kFieldHeight * scale;
-        if (Shows(o->GetComponent<engine::Toggle>())) return kToggleHeight * scale;
-        if (Shows(o->GetComponent<engine::Slider>())) return kSliderHeight * scale;
+        if (Shows(Get<engine::Toggle>(o))) return kToggleHeight * scale;
+        if (Shows(Get<engine::Slider>(o))) return kSliderHeight * scale;
         float own = 0;
-        if (auto* t = o->GetComponent<engine::Text>(); Shows(t))
+        if (auto* t = Get<engine::Text>(o); Shows(t))
             own = TextHeight(t->text, t->fontSize * scale, width);
-        if (auto* img = o->GetComponent<engine::Image>(); Shows(img)) {
+        if (auto* img = Get<engine::Image>(o); Shows(img)) {
             if (img->type == engine::ImageType::Filled)
                 own = std::max(own, kBarHeight * scale);
             else if (img->sprite && img->sprite->height > 0)
                 own = std::max(own, static_cast<float>(img->sprite->height) * scale);
         }
-        auto* group = o->GetComponent<engine::LayoutGroup>();
+        auto* group = Get<engine::LayoutGroup>(o);
         bool across = (Shows(group) && group->axis == engine::LayoutAxis::Horizontal) || IsRowOfTexts(o, width);
         float inner = 0;
         int n = 0;
@@ -233,7 +296,7 @@ private:
     }
 
     static bool InFlow(const GameObject* o) {
-        auto* rect = o->GetComponent<engine::RectTransform>();
+        auto* rect = Get<engine::RectTransform>(o);
         return !rect || !Placed(*rect);
     }
 
@@ -256,8 +319,8 @@ private:
         std::vector<GameObject*> flowing;
         for (auto* c : children) {
             if (!c->activeSelf()) continue;
-            auto* canvas = c->GetComponent<engine::Canvas>();
-            auto* rect = c->GetComponent<engine::RectTransform>();
+            auto* canvas = Get<engine::Canvas>(c);
+            auto* rect = Get<engine::RectTransform>(c);
             bool rootCanvas = canvas && canvas->enabled && !_sections[section].canvas;
             if (rootCanvas) {
                 Box screen{0, 0, kReferenceWidth, kReferenceHeight};
@@ -316,7 +379,7 @@ private:
         for (size_t i = 0; i < flowing.size(); ++i) {
             auto* c = flowing[i];
             float w = inner;
-            if (auto* rect = c->GetComponent<engine::RectTransform>(); rect && rect->sizeDelta.x > 0)
+            if (auto* rect = Get<engine::RectTransform>(c); rect && rect->sizeDelta.x > 0)
                 w = std::min(inner, rect->sizeDelta.x * scale);
             float x = box.x0 + (box.width() - w) / 2;
             Place(c, {x, y, x + w, y + heights[i]}, clip, alpha, section, scale);
@@ -352,18 +415,18 @@ private:
 
     void Place(GameObject* o, Box box, Box clip, float alpha, size_t section, float scale) {
         if (!o->activeSelf()) return;
-        if (auto* g = o->GetComponent<engine::CanvasGroup>(); g && g->enabled)
+        if (auto* g = Get<engine::CanvasGroup>(o); g && g->enabled)
             alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
         // A sized panel or a button holds its column in its middle.
-        bool centred = o->GetComponent<engine::RectTransform>() != nullptr || Shows(o->GetComponent<engine::Button>());
-        if (auto* canvas = o->GetComponent<engine::Canvas>()) {
+        bool centred = Get<engine::RectTransform>(o) != nullptr || Shows(Get<engine::Button>(o));
+        if (auto* canvas = Get<engine::Canvas>(o)) {
             if (!canvas->enabled) return;
             bool nested = _sections[section].canvas;
             if (!nested || canvas->overrideSorting) section = Section(canvas->sortingOrder, true);
             if (!nested) centred = false; // a screen reads from the top
         }
         // A scroll view's content starts above its viewport by the part scrolled past.
-        if (auto* rect = o->GetComponent<engine::RectTransform>()) {
+        if (auto* rect = Get<engine::RectTransform>(o)) {
             if (auto it = _scrolled.find(rect); it != _scrolled.end()) {
                 Box view = box;
                 float h = 0;
@@ -375,16 +438,16 @@ private:
                 centred = false;
             }
         }
-        if (auto* scroll = o->GetComponent<engine::ScrollRect>(); Shows(scroll)) {
+        if (auto* scroll = Get<engine::ScrollRect>(o); Shows(scroll)) {
             clip = clip.Intersect(box);
             if (auto* content = scroll->content.get()) _scrolled[content] = scroll;
         }
         if (alpha <= 0) return;
         bool disabled = false;
-        if (auto* b = o->GetComponent<engine::Button>(); Shows(b) && !b->IsInteractable()) disabled = true;
+        if (auto* b = Get<engine::Button>(o); Shows(b) && !b->IsInteractable()) disabled = true;
         float own = disabled ? alpha * 0.45f : alpha;
 
-        auto* image = o->GetComponent<engine::Image>();
+        auto* image = Get<engine::Image>(o);
         if (Shows(image)) {
             Box b = box;
             if (image->type == engine::ImageType::Filled) {
@@ -401,15 +464,15 @@ private:
             d.sprite = image->sprite;
             Add(section, std::move(d));
         }
-        if (!Shows(image) && IsContainer(o) && o->parent() && o->parent()->GetComponent<engine::Canvas>() &&
-            !o->GetComponent<engine::Canvas>()) {
+        if (!Shows(image) && IsContainer(o) && o->parent() && Get<engine::Canvas>(o->parent()) &&
+            !Get<engine::Canvas>(o)) {
             // A screen or window without a picture of its own is drawn on the page, hiding what lies beneath.
             Fill(section, box, clip, Faded(kPage, own));
         }
         if (IsWidget(o)) _sections[section].hits.push_back({o, box.Intersect(clip)});
         const float font = 40 * scale;
         bool pressed = _pointer.pressed == o;
-        if (auto* b = o->GetComponent<engine::Button>(); Shows(b)) {
+        if (auto* b = Get<engine::Button>(o); Shows(b)) {
             if (!Shows(image)) {
                 Fill(section, box, clip, Faded(kButtonBody, own));
                 Fill(section, box, clip, Faded(kEdge, own), DrawItem::Kind::Outline);
@@ -418,7 +481,7 @@ private:
             for (auto* t : o->GetComponentsInChildren<engine::Text>())
                 labelled = labelled || (t->enabled && !t->text.empty());
             if (!labelled) Label(section, box, clip, o->name, Faded(Color::black(), own), font, engine::TextAlignment::Center);
-        } else if (auto* f = o->GetComponent<engine::InputField>(); Shows(f)) {
+        } else if (auto* f = Get<engine::InputField>(o); Shows(f)) {
             Fill(section, box, clip, Faded(kFieldBody, own));
             bool focused = _pointer.focused == f;
             Fill(section, box, clip, Faded(focused ? kAccent : kEdge, own), DrawItem::Kind::Outline);
@@ -441,7 +504,7 @@ private:
                 Fill(section, {cx, box.y0 + box.height() * 0.2f, cx + 3 * scale, box.y1 - box.height() * 0.2f}, clip,
                      Faded(Color::black(), own));
             }
-        } else if (auto* t = o->GetComponent<engine::Toggle>(); Shows(t)) {
+        } else if (auto* t = Get<engine::Toggle>(o); Shows(t)) {
             float side = box.height() * 0.6f;
             Box square{box.x0, box.y0 + (box.height() - side) / 2, box.x0 + side, box.y0 + (box.height() + side) / 2};
             Fill(section, square, clip, Faded(kFieldBody, own));
@@ -453,22 +516,22 @@ private:
             std::string label = LabelOf(o);
             Label(section, {square.x1 + kPadding * scale, box.y0, box.x1, box.y1}, clip, label.empty() ? o->name : label,
                   Faded(Color::black(), own), font, engine::TextAlignment::Left);
-        } else if (auto* dd = o->GetComponent<engine::Dropdown>(); Shows(dd)) {
+        } else if (auto* dd = Get<engine::Dropdown>(o); Shows(dd)) {
             Fill(section, box, clip, Faded(kFieldBody, own));
             Fill(section, box, clip, Faded(kEdge, own), DrawItem::Kind::Outline);
             Label(section, {box.x0 + kPadding * scale, box.y0, box.x1 - 80 * scale, box.y1}, clip, dd->CaptionText(),
                   Faded(Color::black(), own), font, engine::TextAlignment::Left);
             Label(section, {box.x1 - 80 * scale, box.y0, box.x1, box.y1}, clip, "\xE2\x96\xBC", Faded(kEdge, own), font,
                   engine::TextAlignment::Center);
-        } else if (auto* s = o->GetComponent<engine::Slider>(); Shows(s)) {
+        } else if (auto* s = Get<engine::Slider>(o); Shows(s)) {
             float th = std::min(box.height(), 24 * scale);
             Box track{box.x0, box.y0 + (box.height() - th) / 2, box.x1, box.y0 + (box.height() + th) / 2};
             Fill(section, track, clip, Faded(kTrack, own));
             Fill(section, {track.x0, track.y0, track.x0 + track.width() * engine::Clamp01(s->normalizedValue()), track.y1},
                  clip, Faded(kAccent, own));
         }
-        if (!IsWidget(o) || Shows(o->GetComponent<engine::Button>())) {
-            if (auto* t = o->GetComponent<engine::Text>(); Shows(t) && !t->text.empty())
+        if (!IsWidget(o) || Shows(Get<engine::Button>(o))) {
+            if (auto* t = Get<engine::Text>(o); Shows(t) && !t->text.empty())
                 Label(section, box, clip, t->text, Faded(t->color, own), t->fontSize * scale, t->alignment);
         }
         if (pressed) Fill(section, box, clip, Color::black().WithAlpha(0.25f));
@@ -478,9 +541,9 @@ private:
             children.push_back(c.get());
         // A text's own box holds the text; children below it go beneath.
         Box inner = box;
-        if (auto* t = o->GetComponent<engine::Text>(); Shows(t) && !o->children().empty() && !centred)
+        if (auto* t = Get<engine::Text>(o); Shows(t) && !o->children().empty() && !centred)
             inner.y0 = std::min(box.y1, box.y0 + TextHeight(t->text, t->fontSize * scale, box.width()));
-        auto* g = o->GetComponent<engine::LayoutGroup>();
+        auto* g = Get<engine::LayoutGroup>(o);
         Flow(children, inner, clip, disabled ? alpha * 0.45f : alpha, section, scale, centred, Shows(g) ? g : nullptr,
              !Shows(g) && IsRowOfTexts(o, inner.width()));
     }
@@ -489,10 +552,14 @@ private:
 } // namespace
 
 Frame BuildFrame(const Pointer& pointer) {
+    std::unordered_map<const GameObject*, Components> components;
+    gComponents = &components;
     Builder b(pointer);
     for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
         b.Scene(scene);
-    return b.Finish();
+    Frame frame = b.Finish();
+    gComponents = nullptr;
+    return frame;
 }
 
 } // namespace mirel::render

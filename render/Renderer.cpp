@@ -145,7 +145,8 @@ void Renderer::SetClip(const Box& clip) {
 }
 
 void Renderer::FillBox(const Box& box, engine::Color c) {
-    SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
+    // Opaque fills skip blending, which the software renderer does pixel by pixel.
+    SDL_SetRenderDrawBlendMode(_target, c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_target, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
     SDL_FRect r{box.x0 * _scale + _offsetX, box.y0 * _scale + _offsetY, box.width() * _scale, box.height() * _scale};
     SDL_RenderFillRectF(_target, &r);
@@ -161,12 +162,31 @@ void Renderer::Outline(const Box& box, engine::Color c) {
 void Renderer::Draw(const Frame& frame) {
     Fit();
     SDL_RenderSetClipRect(_target, nullptr);
+    // The bars beside a screen of another shape; the page covers the rest.
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_target, 24, 24, 28, 255); // the bars beside a screen of another shape
-    SDL_RenderClear(_target);
-    SetClip({0, 0, kReferenceWidth, kReferenceHeight});
-    FillBox({0, 0, kReferenceWidth, kReferenceHeight}, {0.96f, 0.96f, 0.97f, 1});
-    for (const auto& item : frame.items) {
+    SDL_SetRenderDrawColor(_target, 24, 24, 28, 255);
+    int sx = static_cast<int>(_offsetX), sy = static_cast<int>(_offsetY);
+    SDL_Rect bars[4] = {{0, 0, _outW, sy + 1}, {0, _outH - sy - 1, _outW, sy + 1}, {0, 0, sx + 1, _outH},
+                        {_outW - sx - 1, 0, sx + 1, _outH}};
+    SDL_RenderFillRects(_target, bars, 4);
+    const Box screen{0, 0, kReferenceWidth, kReferenceHeight};
+    // What an opaque full-screen fill hides is not drawn at all.
+    auto covers = [&](const DrawItem& d) {
+        return d.kind == DrawItem::Kind::Fill && d.color.a >= 1 && d.box.x0 <= 0 && d.box.y0 <= 0 &&
+               d.box.x1 >= screen.x1 && d.box.y1 >= screen.y1 && d.clip.x0 <= 0 && d.clip.y0 <= 0 &&
+               d.clip.x1 >= screen.x1 && d.clip.y1 >= screen.y1;
+    };
+    size_t first = frame.items.size();
+    while (first > 0 && !covers(frame.items[first - 1]))
+        --first;
+    if (first == 0) {
+        SetClip(screen);
+        FillBox(screen, {0.96f, 0.96f, 0.97f, 1});
+    } else {
+        --first;
+    }
+    for (size_t i = first; i < frame.items.size(); ++i) {
+        const auto& item = frame.items[i];
         SetClip(item.clip.Intersect({0, 0, kReferenceWidth, kReferenceHeight}));
         switch (item.kind) {
         case DrawItem::Kind::Fill: FillBox(item.box, item.color); break;
@@ -239,16 +259,18 @@ TTF_Font* Renderer::Font(int pixels) {
     return it->second;
 }
 
-const Renderer::TextTexture* Renderer::TextureOf(const std::string& text, int pixels, engine::Color) {
-    TextKey key = std::to_string(pixels) + '\x1f' + text;
+const Renderer::TextTexture* Renderer::TextureOf(const std::string& text, int pixels, engine::Color c) {
+    // Kept in their colour: tinting while copying takes the software renderer's slow path.
+    SDL_Color colour{Byte(c.r), Byte(c.g), Byte(c.b), 255};
+    TextKey key = std::to_string(pixels) + '\x1f' + std::to_string(colour.r) + ',' + std::to_string(colour.g) + ',' +
+                  std::to_string(colour.b) + '\x1f' + text;
     if (auto it = _textIndex.find(key); it != _textIndex.end()) {
         _texts.splice(_texts.begin(), _texts, it->second);
         return &it->second->second;
     }
     TTF_Font* font = Font(pixels);
     if (!font) return nullptr;
-    // Drawn white once; each use tints it with its colour.
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
     TextTexture t;
     if (s) {
         t.texture = SDL_CreateTextureFromSurface(_target, s);
@@ -321,7 +343,6 @@ void Renderer::DrawText(const DrawItem& item) {
         for (auto& piece : lines[l]) {
             const TextTexture* t = TextureOf(piece.text, pixels, piece.color);
             if (!t || !t->texture) continue;
-            SDL_SetTextureColorMod(t->texture, Byte(piece.color.r), Byte(piece.color.g), Byte(piece.color.b));
             SDL_SetTextureAlphaMod(t->texture, Byte(piece.color.a));
             SDL_FRect r{left + piece.x, y, static_cast<float>(t->w), static_cast<float>(t->h)};
             SDL_RenderCopyF(_target, t->texture, nullptr, &r);
