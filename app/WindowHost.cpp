@@ -107,8 +107,15 @@ void WindowHost::Draw(bool present) {
     render::Pointer pointer;
     pointer.pressed = _pressed.get();
     pointer.focused = _focused.get();
+    if (_scrolledCanvas) pointer.scrolled = _scrolled;
     pointer.caretOn = std::fmod(engine::Time::unscaledTime - _caretClock, 2 * kCaretPeriod) < kCaretPeriod;
     _frame = render::BuildFrame(pointer);
+    // A screen that got shorter keeps no scroll past its end (from the next frame on).
+    for (const auto& page : _frame.pages)
+        if (page.canvas == _scrolledCanvas.get()) {
+            float& at = _scrolled[page.canvas];
+            at = std::clamp(at, 0.f, std::max(0.f, page.bottom - render::kReferenceHeight));
+        }
     _renderer->Draw(_frame);
     if (present && _window) SDL_RenderPresent(_sdl);
 }
@@ -210,6 +217,20 @@ bool WindowHost::Back() {
     return result.ok;
 }
 
+bool WindowHost::Scroll(float distance) {
+    for (auto it = _frame.pages.rbegin(); it != _frame.pages.rend(); ++it) {
+        // Bars and popups that fit leave the wheel to the long screen beneath them.
+        if (it->bottom <= render::kReferenceHeight + 0.5f) continue;
+        // One screen is scrolled at a time: another one on top starts from its own top.
+        if (_scrolledCanvas.get() != it->canvas) _scrolled.clear();
+        _scrolledCanvas = it->canvas;
+        float& at = _scrolled[it->canvas];
+        at = std::clamp(at + distance, 0.f, it->bottom - render::kReferenceHeight);
+        return true;
+    }
+    return false;
+}
+
 bool WindowHost::HandleEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -223,6 +244,7 @@ bool WindowHost::HandleEvents() {
             if (e.button.button == SDL_BUTTON_LEFT) PointerUp(at(e.button.x, e.button.y));
             break;
         case SDL_TEXTINPUT: TypeText(e.text.text); break;
+        case SDL_MOUSEWHEEL: Scroll(-static_cast<float>(e.wheel.y) * 160); break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
             case SDLK_ESCAPE:

@@ -7,6 +7,7 @@
 #include "engine/ui/Geometry.h"
 #include "render/Frame.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,9 @@ public:
     void EndEdit();
     // The phone's back key; false when nothing on screen goes back.
     bool Back();
+    // Scrolls the top-most screen that runs past the phone's bottom by `distance` reference units
+    // (positive: further down); false when no screen is that long.
+    bool Scroll(float distance);
     engine::InputField* focused() const;
 
     // Real time until the window closes, the app quits or the process is interrupted.
@@ -83,6 +87,8 @@ private:
     render::Frame _frame;
     engine::Ref<engine::GameObject> _pressed;
     engine::Ref<engine::InputField> _focused;
+    std::map<const engine::GameObject*, float> _scrolled;
+    engine::Ref<engine::GameObject> _scrolledCanvas;
     double _caretClock = 0;
     bool _videoStarted = false;
 };

@@ -212,6 +212,7 @@ public:
         });
         Frame f;
         for (auto& s : _sections) {
+            if (s.root) f.pages.push_back({s.root, s.bottom, s.scrolled});
             f.items.insert(f.items.end(), s.items.begin(), s.items.end());
             f.hits.insert(f.hits.end(), s.hits.begin(), s.hits.end());
         }
@@ -223,6 +224,9 @@ private:
         int order = 0;
         size_t sequence = 0;
         bool canvas = false;
+        GameObject* root = nullptr; // the root canvas
+        float scrolled = 0;
+        float bottom = 0;
         std::vector<DrawItem> items;
         std::vector<Hit> hits;
     };
@@ -388,8 +392,11 @@ private:
     }
 
     void Add(size_t section, DrawItem item) {
-        if (item.color.a <= 0 || item.box.Empty() || item.clip.Intersect(item.box).Empty()) return;
-        _sections[section].items.push_back(std::move(item));
+        auto& s = _sections[section];
+        if (item.color.a <= 0 || item.box.Empty()) return;
+        s.bottom = std::max(s.bottom, item.box.y1 + s.scrolled); // what lies past the clip counts too
+        if (item.clip.Intersect(item.box).Empty()) return;
+        s.items.push_back(std::move(item));
     }
     void Fill(size_t section, Box box, Box clip, Color color, DrawItem::Kind kind = DrawItem::Kind::Fill) {
         DrawItem d;
@@ -423,7 +430,14 @@ private:
             if (!canvas->enabled) return;
             bool nested = _sections[section].canvas;
             if (!nested || canvas->overrideSorting) section = Section(canvas->sortingOrder, true);
-            if (!nested) centred = false; // a screen reads from the top
+            if (!nested) {
+                centred = false; // a screen reads from the top
+                auto& s = _sections[section];
+                s.root = o;
+                if (auto it = _pointer.scrolled.find(o); it != _pointer.scrolled.end()) s.scrolled = it->second;
+                box.y0 -= s.scrolled;
+                box.y1 -= s.scrolled;
+            }
         }
         // A scroll view's content starts above its viewport by the part scrolled past.
         if (auto* rect = Get<engine::RectTransform>(o)) {

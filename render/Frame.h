@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,9 +49,17 @@ struct Hit {
     Box box;
 };
 
+// A root canvas and how far down its content runs, unscrolled (past kReferenceHeight: it scrolls).
+struct Page {
+    engine::GameObject* canvas = nullptr;
+    float bottom = 0;
+    float scrolled = 0;
+};
+
 struct Frame {
     std::vector<DrawItem> items;
     std::vector<Hit> hits;
+    std::vector<Page> pages; // lowest first
     // The object under `point` that was drawn last, among those `accept` takes; null if none.
     template <class Accept> engine::GameObject* TopMost(engine::Vector2 point, Accept accept) const {
         for (auto it = hits.rbegin(); it != hits.rend(); ++it)
@@ -69,6 +78,8 @@ struct Pointer {
     const engine::GameObject* pressed = nullptr; // held down under the pointer
     const engine::InputField* focused = nullptr; // takes the keyboard
     bool caretOn = true;                         // the caret blinks
+    // How far each root canvas is scrolled up (a screen longer than the phone's).
+    std::map<const engine::GameObject*, float> scrolled;
 };
 
 // Lays out and lists the loaded scenes' canvases, lowest sorting order first.

@@ -217,5 +217,42 @@ TEST_F(WindowHostTest, TypingGoesIntoTheFocusedFieldAndEscapeIsTheBackKey) {
     EXPECT_NE(Screen().find("[Jogar]"), std::string::npos) << Screen();
 }
 
+TEST_F(WindowHostTest, AStatementLongerThanTheScreenScrollsToItsLastLineAndNoFurther) {
+    Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "back", "wait 2"});
+    for (int i = 0; i < 50; ++i)
+        Run({"db set extract_points/$uid/data_extract/-Nline" + std::to_string(100 + i) +
+             " {\"point_received\":-" + std::to_string(i + 1) + ",\"date\":" + std::to_string(1772452800000LL + i * 60000LL) +
+             ",\"desc\":\"Linha " + std::to_string(i + 1) + "\"}"});
+    Run({"restart", "wait 4", "press Extrato", "wait 2"});
+    ASSERT_NE(Screen().find("Linha 50"), std::string::npos) << Screen();
+    auto drawn = [&](const std::string& text) -> const render::DrawItem* {
+        for (const auto& item : host->frame().items)
+            if (item.kind == render::DrawItem::Kind::Text && item.text == text && item.box.y1 > 0 &&
+                item.box.y0 < render::kReferenceHeight)
+                return &item;
+        return nullptr;
+    };
+    host->Draw();
+    EXPECT_NE(drawn("Linha 1"), nullptr);
+    EXPECT_EQ(drawn("Linha 50"), nullptr); // below the phone's bottom
+    const render::Hit back = HitOf("Voltar");
+    EXPECT_GT(back.box.y0, render::kReferenceHeight);
+    EXPECT_EQ(host->WidgetAt({540, render::kReferenceHeight - 1}), nullptr);
+
+    EXPECT_TRUE(host->Scroll(100000)); // as far as it goes
+    host->Draw();
+    host->Draw(); // settles a scroll past the end, if any
+    EXPECT_EQ(drawn("Linha 1"), nullptr);
+    ASSERT_NE(drawn("Linha 50"), nullptr);
+    const render::Hit shown = HitOf("Voltar");
+    EXPECT_LE(shown.box.y1, render::kReferenceHeight + 0.5f);
+    EXPECT_GT(shown.box.y1, render::kReferenceHeight - 200); // the end is at the bottom, not above it
+    EXPECT_TRUE(host->Click(Centre(shown.box)));
+    Run({"wait 2"});
+    EXPECT_EQ(Screen().find("Linha 50"), std::string::npos) << Screen();
+    host->Draw();
+    EXPECT_FALSE(host->Scroll(400)); // the home screen fits
+}
+
 } // namespace
 } // namespace mirel::test
