@@ -51,7 +51,8 @@ constexpr float kCaretPeriod = 0.5f;
 
 } // namespace
 
-WindowHost::WindowHost(Client& client, WindowOptions options) : _client(client), _options(std::move(options)) {}
+WindowHost::WindowHost(Client& client, WindowOptions options)
+    : _client(client), _options(std::move(options)) {}
 
 WindowHost::~WindowHost() {
     if (gScripted == this) gScripted = nullptr;
@@ -92,8 +93,8 @@ bool WindowHost::Open(std::string* error) {
         SDL_StartTextInput();
     }
     auto sprites = (std::filesystem::path(engine::Resources::Root()) / "Sprites").string();
-    _renderer = std::make_unique<render::Renderer>(_sdl, _options.font.empty() ? render::kDefaultFont : _options.font,
-                                                   sprites);
+    _renderer = std::make_unique<render::Renderer>(
+        _sdl, _options.font.empty() ? render::kDefaultFont : _options.font, sprites);
     std::string why;
     if (!_renderer->Ready(&why)) {
         if (error) *error = why;
@@ -174,7 +175,8 @@ bool WindowHost::PointerUp(engine::Vector2 at) {
     }
     if (auto* s = target->GetComponent<engine::Slider>(); s && s->enabled && s->interactable) {
         if (const auto* hit = _frame.Find(target); hit && hit->box.width() > 0)
-            s->SetValue(s->minValue + (s->maxValue - s->minValue) * engine::Clamp01((at.x - hit->box.x0) / hit->box.width()));
+            s->SetValue(s->minValue + (s->maxValue - s->minValue) *
+                                          engine::Clamp01((at.x - hit->box.x0) / hit->box.width()));
         return true;
     }
     return false;
@@ -234,29 +236,44 @@ bool WindowHost::Scroll(float distance) {
 bool WindowHost::HandleEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        auto at = [&](int x, int y) { return _renderer->ToReference(static_cast<float>(x), static_cast<float>(y)); };
+        auto at = [&](int x, int y) {
+            return _renderer->ToReference(static_cast<float>(x), static_cast<float>(y));
+        };
         switch (e.type) {
-        case SDL_QUIT: return false;
+        case SDL_QUIT:
+            return false;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) PointerDown(at(e.button.x, e.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) PointerUp(at(e.button.x, e.button.y));
             break;
-        case SDL_TEXTINPUT: TypeText(e.text.text); break;
-        case SDL_MOUSEWHEEL: Scroll(-static_cast<float>(e.wheel.y) * 160); break;
+        case SDL_TEXTINPUT:
+            TypeText(e.text.text);
+            break;
+        case SDL_MOUSEWHEEL:
+            Scroll(-static_cast<float>(e.wheel.y) * 160);
+            break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
             case SDLK_ESCAPE:
-            case SDLK_AC_BACK: Back(); break;
-            case SDLK_BACKSPACE: Backspace(); break;
+            case SDLK_AC_BACK:
+                Back();
+                break;
+            case SDLK_BACKSPACE:
+                Backspace();
+                break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
-            case SDLK_TAB: EndEdit(); break;
-            default: break;
+            case SDLK_TAB:
+                EndEdit();
+                break;
+            default:
+                break;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return true;
@@ -278,8 +295,10 @@ int WindowHost::RunRealTime() {
         if (!_window) break;
         // Vsync paces the loop when the renderer has it; otherwise about 60 frames a second.
         auto spent = clock::now() - now;
-        if (spent < std::chrono::milliseconds(16)) SDL_Delay(static_cast<Uint32>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::milliseconds(16) - spent).count()));
+        if (spent < std::chrono::milliseconds(16))
+            SDL_Delay(static_cast<Uint32>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::milliseconds(16) - spent)
+                    .count()));
     }
     return 0;
 }

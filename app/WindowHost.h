@@ -32,7 +32,7 @@ struct WindowOptions {
     bool offscreen = false; // a software-rendered picture in memory, no display needed
     int width = 0;          // 0: portrait phone proportions fitted to the display (offscreen 540x960)
     int height = 0;
-    std::string font;       // empty: the packaged DejaVu Sans
+    std::string font; // empty: the packaged DejaVu Sans
 };
 
 class WindowHost {

@@ -27,9 +27,11 @@ void StatementOfFiftyLines() {
     for (int i = 0; i < 50; ++i) {
         auto* row = table->AddRow();
         row->gameObject()->SetActive(true);
-        row->SetRowText(0, "0" + std::to_string(1 + i % 9) + "/03/2026 1" + std::to_string(i % 10) + ":00:00");
+        row->SetRowText(0,
+                        "0" + std::to_string(1 + i % 9) + "/03/2026 1" + std::to_string(i % 10) + ":00:00");
         row->SetRowText(1, i % 4 == 3 ? "Transferência Pix" : "Pontos recebidos dos níveis");
-        row->SetRowText(2, i % 4 == 3 ? "<color=red>-1000</color>" : "<color=green>+" + std::to_string(i + 1) + "</color>");
+        row->SetRowText(2, i % 4 == 3 ? "<color=red>-1000</color>"
+                                      : "<color=green>+" + std::to_string(i + 1) + "</color>");
     }
 }
 

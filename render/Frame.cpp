@@ -88,18 +88,30 @@ const Components& ComponentsOf(const GameObject* o) {
 
 template <class T> T* Get(const GameObject* o) {
     const Components& c = ComponentsOf(o);
-    if constexpr (std::is_same_v<T, engine::RectTransform>) return c.rect;
-    else if constexpr (std::is_same_v<T, engine::Canvas>) return c.canvas;
-    else if constexpr (std::is_same_v<T, engine::CanvasGroup>) return c.group;
-    else if constexpr (std::is_same_v<T, engine::Image>) return c.image;
-    else if constexpr (std::is_same_v<T, engine::Text>) return c.text;
-    else if constexpr (std::is_same_v<T, engine::Button>) return c.button;
-    else if constexpr (std::is_same_v<T, engine::InputField>) return c.field;
-    else if constexpr (std::is_same_v<T, engine::Toggle>) return c.toggle;
-    else if constexpr (std::is_same_v<T, engine::Dropdown>) return c.dropdown;
-    else if constexpr (std::is_same_v<T, engine::Slider>) return c.slider;
-    else if constexpr (std::is_same_v<T, engine::LayoutGroup>) return c.layout;
-    else return c.scroll;
+    if constexpr (std::is_same_v<T, engine::RectTransform>)
+        return c.rect;
+    else if constexpr (std::is_same_v<T, engine::Canvas>)
+        return c.canvas;
+    else if constexpr (std::is_same_v<T, engine::CanvasGroup>)
+        return c.group;
+    else if constexpr (std::is_same_v<T, engine::Image>)
+        return c.image;
+    else if constexpr (std::is_same_v<T, engine::Text>)
+        return c.text;
+    else if constexpr (std::is_same_v<T, engine::Button>)
+        return c.button;
+    else if constexpr (std::is_same_v<T, engine::InputField>)
+        return c.field;
+    else if constexpr (std::is_same_v<T, engine::Toggle>)
+        return c.toggle;
+    else if constexpr (std::is_same_v<T, engine::Dropdown>)
+        return c.dropdown;
+    else if constexpr (std::is_same_v<T, engine::Slider>)
+        return c.slider;
+    else if constexpr (std::is_same_v<T, engine::LayoutGroup>)
+        return c.layout;
+    else
+        return c.scroll;
 }
 
 bool Shows(const engine::Component* c) {
@@ -113,8 +125,7 @@ bool Placed(const engine::RectTransform& r) {
 
 bool IsWidget(const GameObject* o) {
     return Shows(Get<engine::Button>(o)) || Shows(Get<engine::InputField>(o)) ||
-           Shows(Get<engine::Toggle>(o)) || Shows(Get<engine::Dropdown>(o)) ||
-           Shows(Get<engine::Slider>(o));
+           Shows(Get<engine::Toggle>(o)) || Shows(Get<engine::Dropdown>(o)) || Shows(Get<engine::Slider>(o));
 }
 
 // A widget that draws its own texts rather than its children.
@@ -176,7 +187,8 @@ bool IsRowOfTexts(const GameObject* o, float width) {
     for (auto& c : o->children()) {
         if (!c->activeSelf()) continue;
         auto* t = Get<engine::Text>(c.get());
-        if (!Shows(t) || IsWidget(c.get()) || !c->children().empty() || Get<engine::RectTransform>(c.get())) return false;
+        if (!Shows(t) || IsWidget(c.get()) || !c->children().empty() || Get<engine::RectTransform>(c.get()))
+            return false;
         ++texts;
     }
     if (texts < 2) return false;
@@ -264,13 +276,11 @@ private:
                 label = std::max(label, TextHeight(t->text, t->fontSize * scale, width - 2 * kPadding));
             return std::max(kButtonHeight * scale, label + 2 * kPadding * scale);
         }
-        if (Shows(Get<engine::InputField>(o)) || Shows(Get<engine::Dropdown>(o)))
-            return kFieldHeight * scale;
+        if (Shows(Get<engine::InputField>(o)) || Shows(Get<engine::Dropdown>(o))) return kFieldHeight * scale;
         if (Shows(Get<engine::Toggle>(o))) return kToggleHeight * scale;
         if (Shows(Get<engine::Slider>(o))) return kSliderHeight * scale;
         float own = 0;
-        if (auto* t = Get<engine::Text>(o); Shows(t))
-            own = TextHeight(t->text, t->fontSize * scale, width);
+        if (auto* t = Get<engine::Text>(o); Shows(t)) own = TextHeight(t->text, t->fontSize * scale, width);
         if (auto* img = Get<engine::Image>(o); Shows(img)) {
             if (img->type == engine::ImageType::Filled)
                 own = std::max(own, kBarHeight * scale);
@@ -278,7 +288,8 @@ private:
                 own = std::max(own, static_cast<float>(img->sprite->height) * scale);
         }
         auto* group = Get<engine::LayoutGroup>(o);
-        bool across = (Shows(group) && group->axis == engine::LayoutAxis::Horizontal) || IsRowOfTexts(o, width);
+        bool across =
+            (Shows(group) && group->axis == engine::LayoutAxis::Horizontal) || IsRowOfTexts(o, width);
         float inner = 0;
         int n = 0;
         float childWidth = width - 2 * kPadding * scale;
@@ -295,7 +306,8 @@ private:
             inner = across ? std::max(inner, h) : inner + h;
             ++n;
         }
-        if (n > 0) inner += 2 * kPadding * scale + (across ? 0 : static_cast<float>(n - 1) * kSpacing * scale);
+        if (n > 0)
+            inner += 2 * kPadding * scale + (across ? 0 : static_cast<float>(n - 1) * kSpacing * scale);
         return own + inner;
     }
 
@@ -312,7 +324,8 @@ private:
         float sh = ((ayBottom - ayTop) + r.sizeDelta.y * scale) * r.localScale.y;
         float px = ax0 + (ax1 - ax0) * r.pivot.x + r.anchoredPosition.x * scale;
         float py = ayBottom - (ayBottom - ayTop) * r.pivot.y - r.anchoredPosition.y * scale;
-        return {px - sw * r.pivot.x, py - sh * (1 - r.pivot.y), px + sw * (1 - r.pivot.x), py + sh * r.pivot.y};
+        return {px - sw * r.pivot.x, py - sh * (1 - r.pivot.y), px + sw * (1 - r.pivot.x),
+                py + sh * r.pivot.y};
     }
 
     // Lays out `children` of a parent whose box is `box`: placed ones by their anchors, the rest in
@@ -331,9 +344,10 @@ private:
                 Place(c, screen, screen, alpha, section, 1);
             } else if (!group && rect && Placed(*rect)) {
                 Place(c, Anchored(box, *rect, scale), clip, alpha, section, scale);
-            } else if (!group && rect && std::count_if(children.begin(), children.end(), [](GameObject* o) {
-                           return o->activeSelf() && InFlow(o);
-                       }) == 1 && rect->sizeDelta.x > 0 && rect->sizeDelta.y > 0) {
+            } else if (!group && rect &&
+                       std::count_if(children.begin(), children.end(),
+                                     [](GameObject* o) { return o->activeSelf() && InFlow(o); }) == 1 &&
+                       rect->sizeDelta.x > 0 && rect->sizeDelta.y > 0) {
                 // Alone at the centre: where its anchors put it.
                 Place(c, Anchored(box, *rect, scale), clip, alpha, section, scale);
             } else {
@@ -343,7 +357,8 @@ private:
         if (flowing.empty()) return;
         float pad = kPadding * scale, gap = (group ? group->spacing : kSpacing) * scale;
         if (row || (group && group->axis == engine::LayoutAxis::Horizontal)) {
-            float w = (box.width() - gap * static_cast<float>(flowing.size() - 1)) / static_cast<float>(flowing.size());
+            float w = (box.width() - gap * static_cast<float>(flowing.size() - 1)) /
+                      static_cast<float>(flowing.size());
             float x = box.x0;
             for (auto* c : flowing) {
                 Place(c, {x, box.y0, x + w, box.y1}, clip, alpha, section, scale);
@@ -376,8 +391,8 @@ private:
         if (centred && total < box.height() - 2 * pad) y = box.y0 + (box.height() - total) / 2;
         if (!centred && !group && flowing.size() == 1 && IsContainer(flowing.front())) {
             // A screen or window alone on its canvas is the whole screen.
-            Place(flowing.front(), {box.x0, box.y0, box.x1, std::max(box.y1, box.y0 + heights.front())}, clip, alpha,
-                  section, scale);
+            Place(flowing.front(), {box.x0, box.y0, box.x1, std::max(box.y1, box.y0 + heights.front())}, clip,
+                  alpha, section, scale);
             return;
         }
         for (size_t i = 0; i < flowing.size(); ++i) {
@@ -434,7 +449,8 @@ private:
                 centred = false; // a screen reads from the top
                 auto& s = _sections[section];
                 s.root = o;
-                if (auto it = _pointer.scrolled.find(o); it != _pointer.scrolled.end()) s.scrolled = it->second;
+                if (auto it = _pointer.scrolled.find(o); it != _pointer.scrolled.end())
+                    s.scrolled = it->second;
                 box.y0 -= s.scrolled;
                 box.y1 -= s.scrolled;
             }
@@ -445,7 +461,9 @@ private:
                 Box view = box;
                 float h = 0;
                 for (auto& c : o->children())
-                    h += InFlow(c.get()) ? Measure(c.get(), view.width() - 2 * kPadding * scale, scale) + kSpacing * scale : 0;
+                    h += InFlow(c.get())
+                             ? Measure(c.get(), view.width() - 2 * kPadding * scale, scale) + kSpacing * scale
+                             : 0;
                 h = std::max(h + 2 * kPadding * scale, view.height());
                 float past = (1 - it->second->normalizedPosition.y) * (h - view.height());
                 box = {view.x0, view.y0 - past, view.x1, view.y0 - past + h};
@@ -494,7 +512,9 @@ private:
             bool labelled = false;
             for (auto* t : o->GetComponentsInChildren<engine::Text>())
                 labelled = labelled || (t->enabled && !t->text.empty());
-            if (!labelled) Label(section, box, clip, o->name, Faded(Color::black(), own), font, engine::TextAlignment::Center);
+            if (!labelled)
+                Label(section, box, clip, o->name, Faded(Color::black(), own), font,
+                      engine::TextAlignment::Center);
         } else if (auto* f = Get<engine::InputField>(o); Shows(f)) {
             Fill(section, box, clip, Faded(kFieldBody, own));
             bool focused = _pointer.focused == f;
@@ -505,7 +525,8 @@ private:
             d.box = inner;
             d.clip = clip;
             d.text = f->Shown();
-            d.color = Faded(f->text.empty() ? kPlaceholder : Color::black(), f->IsInteractable() ? own : own * 0.6f);
+            d.color = Faded(f->text.empty() ? kPlaceholder : Color::black(),
+                            f->IsInteractable() ? own : own * 0.6f);
             d.fontSize = font;
             d.alignment = engine::TextAlignment::Left;
             d.wrap = false;
@@ -513,35 +534,43 @@ private:
             if (!d.text.empty()) Add(section, d);
             if (focused && _pointer.caretOn) {
                 // The caret follows the typed text; without a font at hand its width is estimated.
-                float at = f->text.empty() ? 0 : static_cast<float>(VisibleChars(d.text, 0, d.text.size())) * font * 0.52f;
+                float at = f->text.empty()
+                               ? 0
+                               : static_cast<float>(VisibleChars(d.text, 0, d.text.size())) * font * 0.52f;
                 float cx = std::min(inner.x0 + at + 2, inner.x1);
-                Fill(section, {cx, box.y0 + box.height() * 0.2f, cx + 3 * scale, box.y1 - box.height() * 0.2f}, clip,
+                Fill(section,
+                     {cx, box.y0 + box.height() * 0.2f, cx + 3 * scale, box.y1 - box.height() * 0.2f}, clip,
                      Faded(Color::black(), own));
             }
         } else if (auto* t = Get<engine::Toggle>(o); Shows(t)) {
             float side = box.height() * 0.6f;
-            Box square{box.x0, box.y0 + (box.height() - side) / 2, box.x0 + side, box.y0 + (box.height() + side) / 2};
+            Box square{box.x0, box.y0 + (box.height() - side) / 2, box.x0 + side,
+                       box.y0 + (box.height() + side) / 2};
             Fill(section, square, clip, Faded(kFieldBody, own));
             Fill(section, square, clip, Faded(kEdge, own), DrawItem::Kind::Outline);
             if (t->isOn) {
                 float in = side * 0.22f;
-                Fill(section, {square.x0 + in, square.y0 + in, square.x1 - in, square.y1 - in}, clip, Faded(kAccent, own));
+                Fill(section, {square.x0 + in, square.y0 + in, square.x1 - in, square.y1 - in}, clip,
+                     Faded(kAccent, own));
             }
             std::string label = LabelOf(o);
-            Label(section, {square.x1 + kPadding * scale, box.y0, box.x1, box.y1}, clip, label.empty() ? o->name : label,
-                  Faded(Color::black(), own), font, engine::TextAlignment::Left);
+            Label(section, {square.x1 + kPadding * scale, box.y0, box.x1, box.y1}, clip,
+                  label.empty() ? o->name : label, Faded(Color::black(), own), font,
+                  engine::TextAlignment::Left);
         } else if (auto* dd = Get<engine::Dropdown>(o); Shows(dd)) {
             Fill(section, box, clip, Faded(kFieldBody, own));
             Fill(section, box, clip, Faded(kEdge, own), DrawItem::Kind::Outline);
-            Label(section, {box.x0 + kPadding * scale, box.y0, box.x1 - 80 * scale, box.y1}, clip, dd->CaptionText(),
-                  Faded(Color::black(), own), font, engine::TextAlignment::Left);
-            Label(section, {box.x1 - 80 * scale, box.y0, box.x1, box.y1}, clip, "\xE2\x96\xBC", Faded(kEdge, own), font,
-                  engine::TextAlignment::Center);
+            Label(section, {box.x0 + kPadding * scale, box.y0, box.x1 - 80 * scale, box.y1}, clip,
+                  dd->CaptionText(), Faded(Color::black(), own), font, engine::TextAlignment::Left);
+            Label(section, {box.x1 - 80 * scale, box.y0, box.x1, box.y1}, clip, "\xE2\x96\xBC",
+                  Faded(kEdge, own), font, engine::TextAlignment::Center);
         } else if (auto* s = Get<engine::Slider>(o); Shows(s)) {
             float th = std::min(box.height(), 24 * scale);
             Box track{box.x0, box.y0 + (box.height() - th) / 2, box.x1, box.y0 + (box.height() + th) / 2};
             Fill(section, track, clip, Faded(kTrack, own));
-            Fill(section, {track.x0, track.y0, track.x0 + track.width() * engine::Clamp01(s->normalizedValue()), track.y1},
+            Fill(section,
+                 {track.x0, track.y0, track.x0 + track.width() * engine::Clamp01(s->normalizedValue()),
+                  track.y1},
                  clip, Faded(kAccent, own));
         }
         if (!IsWidget(o) || Shows(Get<engine::Button>(o))) {
@@ -558,8 +587,8 @@ private:
         if (auto* t = Get<engine::Text>(o); Shows(t) && !o->children().empty() && !centred)
             inner.y0 = std::min(box.y1, box.y0 + TextHeight(t->text, t->fontSize * scale, box.width()));
         auto* g = Get<engine::LayoutGroup>(o);
-        Flow(children, inner, clip, disabled ? alpha * 0.45f : alpha, section, scale, centred, Shows(g) ? g : nullptr,
-             !Shows(g) && IsRowOfTexts(o, inner.width()));
+        Flow(children, inner, clip, disabled ? alpha * 0.45f : alpha, section, scale, centred,
+             Shows(g) ? g : nullptr, !Shows(g) && IsRowOfTexts(o, inner.width()));
     }
 };
 

@@ -54,7 +54,8 @@ bool SavePng(SDL_Surface* surface, const std::string& path, std::string* error) 
     std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+        auto* row = static_cast<const uint8_t*>(rgba->pixels) +
+                    static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
         std::copy(row, row + rgba->w * 4, pixels.begin() + static_cast<long>(y) * rgba->w * 4);
     }
     SDL_UnlockSurface(rgba);

@@ -41,17 +41,28 @@ std::optional<engine::Color> NamedColour(std::string name) {
         engine::Color c;
     };
     static const Named named[] = {
-        {"black", {0, 0, 0, 1}},         {"blue", {0, 0, 1, 1}},          {"green", {0, 0.5f, 0, 1}},
-        {"orange", {1, 0.65f, 0, 1}},    {"purple", {0.63f, 0.13f, 0.94f, 1}}, {"red", {1, 0, 0, 1}},
-        {"white", {1, 1, 1, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
-        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},
-        {"lime", {0, 1, 0, 1}},          {"brown", {0.65f, 0.16f, 0.16f, 1}},
+        {"black", {0, 0, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"green", {0, 0.5f, 0, 1}},
+        {"orange", {1, 0.65f, 0, 1}},
+        {"purple", {0.63f, 0.13f, 0.94f, 1}},
+        {"red", {1, 0, 0, 1}},
+        {"white", {1, 1, 1, 1}},
+        {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"cyan", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},
+        {"lime", {0, 1, 0, 1}},
+        {"brown", {0.65f, 0.16f, 0.16f, 1}},
     };
     for (auto& n : named)
         if (name == n.name) return n.c;
     if ((name.size() == 7 || name.size() == 9) && name[0] == '#' &&
         name.find_first_not_of("0123456789abcdef", 1) == std::string::npos) {
-        auto byte = [&](size_t at) { return static_cast<float>(std::stoi(name.substr(at, 2), nullptr, 16)) / 255.f; };
+        auto byte = [&](size_t at) {
+            return static_cast<float>(std::stoi(name.substr(at, 2), nullptr, 16)) / 255.f;
+        };
         return engine::Color{byte(1), byte(3), byte(5), name.size() == 9 ? byte(7) : 1.f};
     }
     return std::nullopt;
@@ -59,7 +70,8 @@ std::optional<engine::Color> NamedColour(std::string name) {
 
 // The text as runs of one colour; mark-up that only styles (bold, size...) is dropped.
 std::vector<Run> Runs(const std::string& text, engine::Color base) {
-    static const char* kStyles[] = {"b", "i", "u", "s", "size", "sup", "sub", "mark", "font", "align", "color"};
+    static const char* kStyles[] = {"b",   "i",    "u",    "s",     "size", "sup",
+                                    "sub", "mark", "font", "align", "color"};
     std::vector<Run> runs(1, Run{"", base});
     std::vector<engine::Color> stack{base};
     for (size_t i = 0; i < text.size();) {
@@ -68,13 +80,16 @@ std::vector<Run> Runs(const std::string& text, engine::Color base) {
             if (end != std::string::npos && end - i < 64) {
                 std::string tag = text.substr(i + 1, end - i - 1);
                 bool closing = !tag.empty() && tag[0] == '/';
-                std::string name = Lower(tag.substr(closing ? 1 : 0, tag.find_first_of("= ", closing ? 1 : 0) - (closing ? 1 : 0)));
-                bool known = std::any_of(std::begin(kStyles), std::end(kStyles), [&](const char* s) { return name == s; });
+                std::string name = Lower(tag.substr(
+                    closing ? 1 : 0, tag.find_first_of("= ", closing ? 1 : 0) - (closing ? 1 : 0)));
+                bool known = std::any_of(std::begin(kStyles), std::end(kStyles),
+                                         [&](const char* s) { return name == s; });
                 if (known) {
                     if (name == "color") {
                         if (closing && stack.size() > 1) stack.pop_back();
                         if (!closing) {
-                            auto c = NamedColour(tag.substr(tag.find('=') == std::string::npos ? tag.size() : tag.find('=') + 1));
+                            auto c = NamedColour(tag.substr(
+                                tag.find('=') == std::string::npos ? tag.size() : tag.find('=') + 1));
                             stack.push_back(c ? c->WithAlpha(c->a * base.a) : stack.back());
                         }
                         runs.push_back(Run{"", stack.back()});
@@ -86,7 +101,8 @@ std::vector<Run> Runs(const std::string& text, engine::Color base) {
         }
         runs.back().text += text[i++];
     }
-    runs.erase(std::remove_if(runs.begin(), runs.end(), [](const Run& r) { return r.text.empty(); }), runs.end());
+    runs.erase(std::remove_if(runs.begin(), runs.end(), [](const Run& r) { return r.text.empty(); }),
+               runs.end());
     return runs;
 }
 
@@ -132,7 +148,8 @@ bool Renderer::Ready(std::string* error) const {
 
 void Renderer::Fit() {
     SDL_GetRendererOutputSize(_target, &_outW, &_outH);
-    _scale = std::min(static_cast<float>(_outW) / kReferenceWidth, static_cast<float>(_outH) / kReferenceHeight);
+    _scale =
+        std::min(static_cast<float>(_outW) / kReferenceWidth, static_cast<float>(_outH) / kReferenceHeight);
     _offsetX = (static_cast<float>(_outW) - kReferenceWidth * _scale) / 2;
     _offsetY = (static_cast<float>(_outH) - kReferenceHeight * _scale) / 2;
 }
@@ -148,14 +165,16 @@ void Renderer::FillBox(const Box& box, engine::Color c) {
     // Opaque fills skip blending, which the software renderer does pixel by pixel.
     SDL_SetRenderDrawBlendMode(_target, c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_target, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-    SDL_FRect r{box.x0 * _scale + _offsetX, box.y0 * _scale + _offsetY, box.width() * _scale, box.height() * _scale};
+    SDL_FRect r{box.x0 * _scale + _offsetX, box.y0 * _scale + _offsetY, box.width() * _scale,
+                box.height() * _scale};
     SDL_RenderFillRectF(_target, &r);
 }
 
 void Renderer::Outline(const Box& box, engine::Color c) {
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_target, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-    SDL_FRect r{box.x0 * _scale + _offsetX, box.y0 * _scale + _offsetY, box.width() * _scale, box.height() * _scale};
+    SDL_FRect r{box.x0 * _scale + _offsetX, box.y0 * _scale + _offsetY, box.width() * _scale,
+                box.height() * _scale};
     SDL_RenderDrawRectF(_target, &r);
 }
 
@@ -166,7 +185,9 @@ void Renderer::Draw(const Frame& frame) {
     SDL_SetRenderDrawBlendMode(_target, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_target, 24, 24, 28, 255);
     int sx = static_cast<int>(_offsetX), sy = static_cast<int>(_offsetY);
-    SDL_Rect bars[4] = {{0, 0, _outW, sy + 1}, {0, _outH - sy - 1, _outW, sy + 1}, {0, 0, sx + 1, _outH},
+    SDL_Rect bars[4] = {{0, 0, _outW, sy + 1},
+                        {0, _outH - sy - 1, _outW, sy + 1},
+                        {0, 0, sx + 1, _outH},
                         {_outW - sx - 1, 0, sx + 1, _outH}};
     SDL_RenderFillRects(_target, bars, 4);
     const Box screen{0, 0, kReferenceWidth, kReferenceHeight};
@@ -189,10 +210,18 @@ void Renderer::Draw(const Frame& frame) {
         const auto& item = frame.items[i];
         SetClip(item.clip.Intersect({0, 0, kReferenceWidth, kReferenceHeight}));
         switch (item.kind) {
-        case DrawItem::Kind::Fill: FillBox(item.box, item.color); break;
-        case DrawItem::Kind::Outline: Outline(item.box, item.color); break;
-        case DrawItem::Kind::Sprite: DrawSprite(item); break;
-        case DrawItem::Kind::Text: DrawText(item); break;
+        case DrawItem::Kind::Fill:
+            FillBox(item.box, item.color);
+            break;
+        case DrawItem::Kind::Outline:
+            Outline(item.box, item.color);
+            break;
+        case DrawItem::Kind::Sprite:
+            DrawSprite(item);
+            break;
+        case DrawItem::Kind::Text:
+            DrawText(item);
+            break;
         }
     }
     SDL_RenderSetClipRect(_target, nullptr);
@@ -262,8 +291,8 @@ TTF_Font* Renderer::Font(int pixels) {
 const Renderer::TextTexture* Renderer::TextureOf(const std::string& text, int pixels, engine::Color c) {
     // Kept in their colour: tinting while copying takes the software renderer's slow path.
     SDL_Color colour{Byte(c.r), Byte(c.g), Byte(c.b), 255};
-    TextKey key = std::to_string(pixels) + '\x1f' + std::to_string(colour.r) + ',' + std::to_string(colour.g) + ',' +
-                  std::to_string(colour.b) + '\x1f' + text;
+    TextKey key = std::to_string(pixels) + '\x1f' + std::to_string(colour.r) + ',' +
+                  std::to_string(colour.g) + ',' + std::to_string(colour.b) + '\x1f' + text;
     if (auto it = _textIndex.find(key); it != _textIndex.end()) {
         _texts.splice(_texts.begin(), _texts, it->second);
         return &it->second->second;

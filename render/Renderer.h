@@ -35,8 +35,12 @@ public:
 
     // Between output pixels and the reference screen.
     float scale() const { return _scale; }
-    engine::Vector2 ToReference(float x, float y) const { return {(x - _offsetX) / _scale, (y - _offsetY) / _scale}; }
-    engine::Vector2 ToOutput(engine::Vector2 p) const { return {p.x * _scale + _offsetX, p.y * _scale + _offsetY}; }
+    engine::Vector2 ToReference(float x, float y) const {
+        return {(x - _offsetX) / _scale, (y - _offsetY) / _scale};
+    }
+    engine::Vector2 ToOutput(engine::Vector2 p) const {
+        return {p.x * _scale + _offsetX, p.y * _scale + _offsetY};
+    }
 
 private:
     struct Piece; // a run of text in one colour, laid out on a line

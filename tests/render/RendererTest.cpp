@@ -1,9 +1,9 @@
 // The renderer on its own: anchored boxes, pictures from pixels, from PNG files or as flat
 // rectangles, and texts' colour mark-up.
+#include "render/Renderer.h"
 #include "engine/GameObject.h"
 #include "engine/ui/UI.h"
 #include "render/Frame.h"
-#include "render/Renderer.h"
 #include "tests/support/EngineTest.h"
 
 #include <SDL.h>
@@ -49,8 +49,9 @@ protected:
     // The colour at a point of the reference screen, as 0xRRGGBB.
     Uint32 At(Vector2 p) const {
         auto o = renderer->ToOutput(p);
-        Uint32 v = static_cast<const Uint32*>(surface->pixels)[static_cast<size_t>(o.y) * static_cast<size_t>(surface->pitch / 4) +
-                                                             static_cast<size_t>(o.x)];
+        Uint32 v = static_cast<const Uint32*>(
+            surface->pixels)[static_cast<size_t>(o.y) * static_cast<size_t>(surface->pitch / 4) +
+                             static_cast<size_t>(o.x)];
         Uint8 r, g, b;
         SDL_GetRGB(v, surface->format, &r, &g, &b);
         return static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | b;
@@ -118,8 +119,8 @@ TEST_F(RendererTest, MarkUpColoursTheirRunsAndStyleTagsAreNotDrawnAsText) {
     for (int y = 0; y < surface->h; ++y)
         for (int x = 0; x < surface->w; ++x) {
             Uint8 pr, pg, pb;
-            SDL_GetRGB(static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x], surface->format, &pr, &pg,
-                       &pb);
+            SDL_GetRGB(static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x],
+                       surface->format, &pr, &pg, &pb);
             blue += pb > 200 && pr < 60 && pg < 60;
             red += pr > 200 && pg < 60 && pb < 60;
             black += pr < 40 && pg < 40 && pb < 40;

@@ -1,7 +1,7 @@
 // The window host drawing the real client offscreen (SDL's software renderer on a picture in
 // memory): what the pixels show, and clicks going where the player sees the widgets.
-#include "app/Client.h"
 #include "app/WindowHost.h"
+#include "app/Client.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
@@ -66,7 +66,8 @@ protected:
         SDL_Surface* s = host->surface();
         x = std::clamp(x, 0, s->w - 1);
         y = std::clamp(y, 0, s->h - 1);
-        Uint32 v = static_cast<const Uint32*>(s->pixels)[static_cast<size_t>(y) * static_cast<size_t>(s->pitch / 4) + static_cast<size_t>(x)];
+        Uint32 v = static_cast<const Uint32*>(
+            s->pixels)[static_cast<size_t>(y) * static_cast<size_t>(s->pitch / 4) + static_cast<size_t>(x)];
         Pixel p;
         Uint8 r, g, b;
         SDL_GetRGB(v, s->format, &r, &g, &b);
@@ -134,8 +135,10 @@ TEST_F(WindowHostTest, PlayIsDrawnWhereAClickOnItsCentrePressesItAndTheOpenPopup
 
 TEST_F(WindowHostTest, StatementAmountsAreGreenAndRedWhereTheirTextsAre) {
     Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "back", "wait 2",
-         "db set extract_points/$uid/data_extract/level_1 {\"point_received\":3,\"date\":1772452800000,\"desc\":\"\"}",
-         "db set extract_points/$uid/data_extract/-Npix0001 {\"point_received\":-1000,\"date\":1772456400000,\"desc\":\"Transferência Pix\"}",
+         "db set extract_points/$uid/data_extract/level_1 "
+         "{\"point_received\":3,\"date\":1772452800000,\"desc\":\"\"}",
+         "db set extract_points/$uid/data_extract/-Npix0001 "
+         "{\"point_received\":-1000,\"date\":1772456400000,\"desc\":\"Transferência Pix\"}",
          "restart", "wait 4", "press Extrato", "wait 2"});
     ASSERT_NE(Screen().find("<color=red>-1000</color>"), std::string::npos) << Screen();
     host->Draw();
@@ -221,8 +224,9 @@ TEST_F(WindowHostTest, AStatementLongerThanTheScreenScrollsToItsLastLineAndNoFur
     Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "back", "wait 2"});
     for (int i = 0; i < 50; ++i)
         Run({"db set extract_points/$uid/data_extract/-Nline" + std::to_string(100 + i) +
-             " {\"point_received\":-" + std::to_string(i + 1) + ",\"date\":" + std::to_string(1772452800000LL + i * 60000LL) +
-             ",\"desc\":\"Linha " + std::to_string(i + 1) + "\"}"});
+             " {\"point_received\":-" + std::to_string(i + 1) +
+             ",\"date\":" + std::to_string(1772452800000LL + i * 60000LL) + ",\"desc\":\"Linha " +
+             std::to_string(i + 1) + "\"}"});
     Run({"restart", "wait 4", "press Extrato", "wait 2"});
     ASSERT_NE(Screen().find("Linha 50"), std::string::npos) << Screen();
     auto drawn = [&](const std::string& text) -> const render::DrawItem* {
