@@ -66,8 +66,14 @@ struct Components {
 };
 std::unordered_map<const GameObject*, Components>* gComponents = nullptr;
 
+const GameObject* gLastObject = nullptr; // lookups come in runs for one object
+const Components* gLastComponents = nullptr;
+
 const Components& ComponentsOf(const GameObject* o) {
+    if (o == gLastObject) return *gLastComponents;
     auto [it, fresh] = gComponents->try_emplace(o);
+    gLastObject = o;
+    gLastComponents = &it->second;
     if (fresh) {
         auto& c = it->second;
         c.rect = o->GetComponent<engine::RectTransform>();
@@ -110,8 +116,10 @@ template <class T> T* Get(const GameObject* o) {
         return c.slider;
     else if constexpr (std::is_same_v<T, engine::LayoutGroup>)
         return c.layout;
-    else
+    else {
+        static_assert(std::is_same_v<T, engine::ScrollRect>, "add the component to Components first");
         return c.scroll;
+    }
 }
 
 bool Shows(const engine::Component* c) {
@@ -596,12 +604,15 @@ private:
 
 Frame BuildFrame(const Pointer& pointer) {
     std::unordered_map<const GameObject*, Components> components;
+    components.reserve(1024);
     gComponents = &components;
+    gLastObject = nullptr;
     Builder b(pointer);
     for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
         b.Scene(scene);
     Frame frame = b.Finish();
     gComponents = nullptr;
+    gLastObject = nullptr;
     return frame;
 }
 
