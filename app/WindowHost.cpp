@@ -39,6 +39,12 @@ void HookDrawing() {
     if (!gScripted) return;
     gDrawHook = engine::Engine::AddFrameHook([] {
         if (!gScripted) return;
+        // Virtual time runs far ahead of the display: a frame every 30 ms of real time is shown, so
+        // a renderer waiting for the screen's refresh does not slow the script to real time.
+        static std::chrono::steady_clock::time_point shown;
+        auto now = std::chrono::steady_clock::now();
+        if (now - shown < std::chrono::milliseconds(30)) return;
+        shown = now;
         gScripted->Draw();
         // The script drives the session alone: what the window receives meanwhile is dropped.
         SDL_PumpEvents();
