@@ -40,6 +40,8 @@ constexpr float kFieldHeight = 110;
 constexpr float kToggleHeight = 90;
 constexpr float kSliderHeight = 70;
 constexpr float kBarHeight = 50;
+// A character's width in DejaVu Sans, about, in font sizes: layout runs before any font is open.
+constexpr float kCharWidth = 0.6f;
 
 const Color kButtonBody{0.86f, 0.88f, 0.92f, 1};
 const Color kEdge{0.45f, 0.47f, 0.52f, 1};
@@ -163,7 +165,7 @@ float TextHeight(const std::string& text, float fontSize, float width) {
     while (true) {
         size_t end = text.find('\n', from);
         size_t stop = end == std::string::npos ? text.size() : end;
-        float est = static_cast<float>(VisibleChars(text, from, stop)) * fontSize * 0.55f;
+        float est = static_cast<float>(VisibleChars(text, from, stop)) * fontSize * kCharWidth;
         lines += std::max(1, static_cast<int>(std::ceil(est / lineWidth)));
         if (end == std::string::npos) break;
         from = end + 1;
@@ -205,7 +207,7 @@ bool IsRowOfTexts(const GameObject* o, float width) {
         if (!c->activeSelf()) continue;
         auto* t = Get<engine::Text>(c.get());
         if (t->text.find('\n') != std::string::npos ||
-            static_cast<float>(VisibleChars(t->text, 0, t->text.size())) * t->fontSize * 0.55f > 2 * share)
+            static_cast<float>(VisibleChars(t->text, 0, t->text.size())) * t->fontSize * kCharWidth > 2 * share)
             return false;
     }
     return true;
@@ -277,7 +279,15 @@ private:
         if (!o->activeSelf()) return 0;
         if (auto* c = Get<engine::Canvas>(o); c && c->enabled) return 0; // a root of its own
         auto* rect = Get<engine::RectTransform>(o);
-        if (rect && rect->sizeDelta.y > 0) return rect->sizeDelta.y * scale * rect->localScale.y;
+        if (rect && rect->sizeDelta.y > 0) {
+            // A text taller than its box pushes what follows down rather than running into it.
+            float h = rect->sizeDelta.y * scale * rect->localScale.y;
+            if (auto* t = Get<engine::Text>(o); Shows(t) && !IsWidget(o)) {
+                float w = rect->sizeDelta.x > 0 ? std::min(width, rect->sizeDelta.x * scale) : width;
+                h = std::max(h, TextHeight(t->text, t->fontSize * scale, w));
+            }
+            return h;
+        }
         if (Shows(Get<engine::Button>(o))) {
             float label = 0;
             for (auto* t : o->GetComponentsInChildren<engine::Text>())
@@ -544,7 +554,7 @@ private:
                 // The caret follows the typed text; without a font at hand its width is estimated.
                 float at = f->text.empty()
                                ? 0
-                               : static_cast<float>(VisibleChars(d.text, 0, d.text.size())) * font * 0.52f;
+                               : static_cast<float>(VisibleChars(d.text, 0, d.text.size())) * font * kCharWidth;
                 float cx = std::min(inner.x0 + at + 2, inner.x1);
                 Fill(section,
                      {cx, box.y0 + box.height() * 0.2f, cx + 3 * scale, box.y1 - box.height() * 0.2f}, clip,
