@@ -207,7 +207,8 @@ bool IsRowOfTexts(const GameObject* o, float width) {
         if (!c->activeSelf()) continue;
         auto* t = Get<engine::Text>(c.get());
         if (t->text.find('\n') != std::string::npos ||
-            static_cast<float>(VisibleChars(t->text, 0, t->text.size())) * t->fontSize * kCharWidth > 2 * share)
+            static_cast<float>(VisibleChars(t->text, 0, t->text.size())) * t->fontSize * kCharWidth >
+                2 * share)
             return false;
     }
     return true;
@@ -552,9 +553,9 @@ private:
             if (!d.text.empty()) Add(section, d);
             if (focused && _pointer.caretOn) {
                 // The caret follows the typed text; without a font at hand its width is estimated.
-                float at = f->text.empty()
-                               ? 0
-                               : static_cast<float>(VisibleChars(d.text, 0, d.text.size())) * font * kCharWidth;
+                float at = f->text.empty() ? 0
+                                           : static_cast<float>(VisibleChars(d.text, 0, d.text.size())) *
+                                                 font * kCharWidth;
                 float cx = std::min(inner.x0 + at + 2, inner.x1);
                 Fill(section,
                      {cx, box.y0 + box.height() * 0.2f, cx + 3 * scale, box.y1 - box.height() * 0.2f}, clip,

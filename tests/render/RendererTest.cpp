@@ -132,5 +132,42 @@ TEST_F(RendererTest, MarkUpColoursTheirRunsAndStyleTagsAreNotDrawnAsText) {
     EXPECT_LT(black, red);
 }
 
+TEST_F(RendererTest, HigherSortingOrderDrawsOnTopAndBarsFillAndGroupsFadeTheirSubtree) {
+    // Two full-screen canvases: the one of higher order is drawn last, whatever the hierarchy says.
+    auto fullScreen = [](GameObject* parent, Color c) {
+        auto* o = GameObject::Create("Cover", parent);
+        o->AddComponent<RectTransform>()->Stretch();
+        o->AddComponent<Image>()->color = c;
+        return o;
+    };
+    auto* top = GameObject::Create("Top");
+    top->AddComponent<Canvas>()->sortingOrder = 5;
+    auto* below = GameObject::Create("Below");
+    below->AddComponent<Canvas>()->sortingOrder = 1;
+    auto* bar = Picture("Bar", {0, 1}, {1080, 200}); // under the first canvas (order 0)
+    bar->color = {1, 0, 0, 1};
+    bar->type = ImageType::Filled;
+    bar->SetFillAmount(0.5f);
+    Draw();
+    uint32_t page = At({540, 960});
+    EXPECT_EQ(At({270, 100}), 0xFF0000u);
+    EXPECT_EQ(At({810, 100}), page); // the bar's empty half
+
+    fullScreen(below, {0, 0, 1, 1});
+    auto* cover = fullScreen(top, {1, 1, 1, 1});
+    auto* group = cover->AddComponent<CanvasGroup>();
+    group->alpha = 0.5f;
+    Draw();
+    // White at half alpha over the blue canvas beneath it; the bar under both is hidden.
+    uint32_t mixed = At({540, 960});
+    EXPECT_NEAR(static_cast<int>(mixed >> 16), 128, 3);
+    EXPECT_NEAR(static_cast<int>((mixed >> 8) & 0xFF), 128, 3);
+    EXPECT_EQ(mixed & 0xFF, 255u);
+    EXPECT_EQ(At({270, 100}), mixed);
+    group->alpha = 0;
+    Draw();
+    EXPECT_EQ(At({540, 960}), 0x0000FFu);
+}
+
 } // namespace
 } // namespace mirel::test
