@@ -194,8 +194,10 @@ TEST_F(WindowHostTest, TypingGoesIntoTheFocusedFieldAndEscapeIsTheBackKey) {
     auto* field = engine::ScreenDump::FindInputField("Name");
     ASSERT_NE(field, nullptr) << Screen();
     host->Draw();
-    const auto* hit = host->frame().Find(field->gameObject());
-    ASSERT_NE(hit, nullptr);
+    const auto* found = host->frame().Find(field->gameObject());
+    ASSERT_NE(found, nullptr);
+    const render::Hit fieldHit = *found; // the next Draw makes a new frame
+    const render::Hit* hit = &fieldHit;
     std::string ended;
     field->onEndEdit.AddListener([&](std::string text) { ended = text; });
     EXPECT_TRUE(host->Click(Centre(hit->box)));

@@ -9,7 +9,10 @@ foreach(host headless window)
     set(run ${MIREL} --headless)
   else()
     # -a: the first free display number; the software renderer, as a machine without a GPU has.
-    set(run ${XVFB_RUN} -a -s "-screen 0 720x1280x24" env SDL_RENDER_DRIVER=software ${MIREL} --window
+    # The display's own libraries (X11, D-Bus), which SDL loads and unloads, keep allocations to the
+    # end under the leak checker; the offscreen tests check the host's own memory.
+    set(run ${XVFB_RUN} -a -s "-screen 0 720x1280x24" env SDL_RENDER_DRIVER=software
+        "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0" ${MIREL} --window
         --screenshot ${WORK}/last.png)
   endif()
   execute_process(
