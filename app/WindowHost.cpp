@@ -109,7 +109,7 @@ bool WindowHost::Open(std::string* error) {
     return true;
 }
 
-void WindowHost::Draw(bool present) {
+void WindowHost::Draw(Show show) {
     if (!_renderer) return;
     render::Pointer pointer;
     pointer.pressed = _pressed.get();
@@ -124,7 +124,7 @@ void WindowHost::Draw(bool present) {
             at = std::clamp(at, 0.f, std::max(0.f, page.bottom - render::kReferenceHeight));
         }
     _renderer->Draw(_frame);
-    if (present && _window) SDL_RenderPresent(_sdl);
+    if (show == Show::Now && _window) SDL_RenderPresent(_sdl);
 }
 
 bool WindowHost::Screenshot(const std::string& path, std::string* error) {
@@ -313,7 +313,7 @@ int WindowHost::RunScript(const std::string& path, const std::string& screenshot
     gScripted = this;
     HookDrawing();
     int rc = _client.RunScript(path);
-    Draw(false);
+    Draw(Show::Later);
     if (gDrawHook >= 0) engine::Engine::RemoveFrameHook(gDrawHook);
     gScripted = nullptr;
     if (!screenshot.empty()) {

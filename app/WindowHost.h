@@ -44,8 +44,9 @@ public:
 
     // Opens the window (or the offscreen picture); false with the reason otherwise.
     bool Open(std::string* error);
-    // Draws the widget tree as it stands; a window shows it unless `present` is false.
-    void Draw(bool present = true);
+    // Draws the widget tree as it stands; a window shows it at once, or later (after a screenshot).
+    enum class Show { Now, Later };
+    void Draw(Show show = Show::Now);
     // Writes the last drawn frame as PNG.
     bool Screenshot(const std::string& path, std::string* error);
 
