@@ -55,13 +55,20 @@ const bool registered = Client::RegisterStartHook([](Client&) { HookDrawing(); }
 
 constexpr float kCaretPeriod = 0.5f;
 
+WindowHost* gCurrent = nullptr; // the host whose window or picture is open
+
 } // namespace
 
 WindowHost::WindowHost(Client& client, WindowOptions options)
     : _client(client), _options(std::move(options)) {}
 
+WindowHost* WindowHost::Current() {
+    return gCurrent;
+}
+
 WindowHost::~WindowHost() {
     if (gScripted == this) gScripted = nullptr;
+    if (gCurrent == this) gCurrent = nullptr;
     _renderer.reset();
     if (_sdl) SDL_DestroyRenderer(_sdl);
     if (_surface) SDL_FreeSurface(_surface);
@@ -106,23 +113,22 @@ bool WindowHost::Open(std::string* error) {
         if (error) *error = why;
         return false;
     }
+    gCurrent = this;
     return true;
 }
 
-void WindowHost::Draw(Show show) {
-    if (!_renderer) return;
+void WindowHost::Layout() {
     render::Pointer pointer;
     pointer.pressed = _pressed.get();
     pointer.focused = _focused.get();
     if (_scrolledCanvas) pointer.scrolled = _scrolled;
     pointer.caretOn = std::fmod(engine::Time::unscaledTime - _caretClock, 2 * kCaretPeriod) < kCaretPeriod;
     _frame = render::BuildFrame(pointer);
-    // A screen that got shorter keeps no scroll past its end (from the next frame on).
-    for (const auto& page : _frame.pages)
-        if (page.canvas == _scrolledCanvas.get()) {
-            float& at = _scrolled[page.canvas];
-            at = std::clamp(at, 0.f, std::max(0.f, page.bottom - render::kReferenceHeight));
-        }
+}
+
+void WindowHost::Draw(Show show) {
+    if (!_renderer) return;
+    Layout();
     _renderer->Draw(_frame);
     if (show == Show::Now && _window) SDL_RenderPresent(_sdl);
 }

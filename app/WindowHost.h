@@ -47,6 +47,10 @@ public:
     // Draws the widget tree as it stands; a window shows it at once, or later (after a screenshot).
     enum class Show { Now, Later };
     void Draw(Show show = Show::Now);
+    // Lays the widget tree out as the next frame would, without drawing it (what clicks are tested on).
+    void Layout();
+    // The open window or offscreen picture, if any (the console's `click` acts through it).
+    static WindowHost* Current();
     // Writes the last drawn frame as PNG.
     bool Screenshot(const std::string& path, std::string* error);
 
