@@ -133,6 +133,35 @@ TEST_F(WindowHostTest, PlayIsDrawnWhereAClickOnItsCentrePressesItAndTheOpenPopup
     EXPECT_EQ(host->WidgetAt(Centre(go.box)), go.object);
 }
 
+TEST_F(WindowHostTest, TheClickCommandTouchesWhereTheHostWouldAndRefusesPointsOffTheScreenOrOnNothing) {
+    host->Draw();
+    const render::Hit play = HitOf("Jogar");
+    const render::Hit statement = HitOf("Extrato");
+    auto at = [](engine::Vector2 p) {
+        return "click " + std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
+    };
+    struct Case {
+        std::string line;
+        const char* says;
+    } refused[] = {
+        {"click 540 1900", "nothing a player could touch"},
+        {"click 1080 10", "1080x1920"},
+        {"click -1 10", "1080x1920"},
+        {"click 540", "1080x1920"},
+        {"click x y", "1080x1920"},
+    };
+    for (const auto& c : refused) {
+        auto r = client->console().Execute(c.line);
+        EXPECT_FALSE(r.ok) << c.line;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.line << ": " << r.output;
+    }
+    EXPECT_EQ(Screen().find("Continuar"), std::string::npos);
+    Run({at(Centre(play.box)), "wait 2"});
+    EXPECT_NE(Screen().find("[Continuar]"), std::string::npos) << Screen();
+    // The popup's backdrop covers the home screen's buttons for the command too.
+    EXPECT_FALSE(client->console().Execute(at(Centre(statement.box))).ok);
+}
+
 TEST_F(WindowHostTest, StatementAmountsAreGreenAndRedWhereTheirTextsAre) {
     Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "back", "wait 2",
          "db set extract_points/$uid/data_extract/level_1 "
