@@ -1,0 +1,40 @@
+#include "src/accounts/AlertRegister.h"
+
+#include "engine/PlayerPrefs.h"
+#include "engine/text/Culture.h"
+#include "engine/text/DateTime.h"
+#include "src/database/User.h"
+#include "src/ui/PopupManager.h"
+
+namespace Kovalto::Accounts {
+
+using Manager::Popup::ButtonStyle;
+using Manager::Popup::PopupManager;
+using Manager::Popup::PopupStyle;
+
+namespace {
+constexpr const char* kFormat = "yyyy-MM-ddTHH:mm:ss";
+}
+
+void AlertRegister::Start() {
+    const auto& invariant = engine::Culture::Invariant();
+    engine::DateTime now = engine::DateTime::Now();
+    std::string stored = engine::PlayerPrefs::GetString(kDateAlertRegister, "");
+    // A missing or unreadable date counts as now: no reminder until a whole interval has passed.
+    auto last = engine::DateTime::ParseExact(stored, kFormat, invariant);
+    double minutes = last ? (now - *last).TotalMinutes() : 0;
+
+    if (engine::PlayerPrefs::GetInt(kFirstGamePlayAlert, 0) == 0) {
+        engine::PlayerPrefs::SetInt(kFirstGamePlayAlert, 1);
+        engine::PlayerPrefs::SetString(kDateAlertRegister, now.ToString(kFormat, invariant));
+        return;
+    }
+    if (!DataBase::User::isLoginAnonymous()) return;
+    if (minutes < timeToActiveAlertRegister) return;
+    engine::PlayerPrefs::SetString(kDateAlertRegister, now.ToString(kFormat, invariant));
+    PopupManager::Show(PopupStyle("Você pode ganhar +35 pontos agora mesmo, apenas fazendo seu primeiro login!",
+                                  "Alerta!", {ButtonStyle("OK", [] { PopupManager::Close(); })}),
+                       namePopup);
+}
+
+} // namespace Kovalto::Accounts
