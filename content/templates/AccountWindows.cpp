@@ -40,10 +40,11 @@ engine::InputField* AddPlainField(GameObject* parent, const std::string& name, c
     return input;
 }
 
-template <class C, class F> void OnPress(engine::Button* button, C* component, F action) {
-    button->onClick.AddListener([ref = engine::Ref<C>(component), action] {
-        if (auto* c = ref.get()) (c->*action)();
-    });
+
+// The field may also stay empty.
+void MakeOptional(Accounts::RegexInputField* field) {
+    field->regex = "^$|" + field->regex;
+    field->canNullOrEmpty = true;
 }
 
 } // namespace
@@ -63,7 +64,7 @@ GameObject* BuildMenuPainelLogin(GameObject* parent) {
     auto* status = GameObject::Create("UserStatus", root);
     loginManager->userStatusPainel = status;
     loginManager->userInfoText = AddText("UserInfo", status, "");
-    OnPress(AddButton("SignOut", status, T(Ids::SignOut)), auth, &Accounts::AuthManager::Logout);
+    auth->logoutButton = AddButton("SignOut", status, T(Ids::SignOut));
 
     auto* panel = GameObject::Create("LoginPainel", root);
     loginManager->loginPainel = panel;
@@ -73,12 +74,12 @@ GameObject* BuildMenuPainelLogin(GameObject* parent) {
     auth->emailLoginField = AddPlainField(login, "LoginEmail", T(Ids::FieldEmail), engine::ContentType::EmailAddress);
     auth->passwordLoginField =
         AddPlainField(login, "LoginPassword", T(Ids::FieldPassword), engine::ContentType::Password);
-    OnPress(AddButton("SignIn", login, T(Ids::SignIn)), auth, &Accounts::AuthManager::LoginButton);
+    auth->loginButton = AddButton("SignIn", login, T(Ids::SignIn));
     AddButton("ForgotPassword", login, T(Ids::ForgotPasswordButton))->onClick.AddListener([] {
         Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), kForgotPasswordWindow, false, false);
     });
     AddText("PaysPoints", login, T(Ids::RegisterPaysPoints));
-    OnPress(AddButton("CreateAccount", login, T(Ids::CreateAccount)), loginManager, &Accounts::LoginManager::Register);
+    loginManager->registerWindowButton = AddButton("CreateAccount", login, T(Ids::CreateAccount));
 
     auto* reg = GameObject::Create("RegisterWindow", panel);
     loginManager->registerWindow = reg;
@@ -91,12 +92,12 @@ GameObject* BuildMenuPainelLogin(GameObject* parent) {
     confirm->inputField()->contentType = engine::ContentType::Password;
     auto* country = AddField(fields, "RegisterCountry", T(Ids::FieldCountry), FieldRule::Optional);
     auto* cep = AddField(fields, "RegisterCep", T(Ids::FieldCep), FieldRule::Cep);
-    cep->canNullOrEmpty = true;
+    MakeOptional(cep);
     auto* city = AddField(fields, "RegisterCity", T(Ids::FieldCity), FieldRule::Optional);
     auto* birth = AddField(fields, "RegisterBirthDate", T(Ids::FieldBirthDate), FieldRule::Date);
-    birth->canNullOrEmpty = true;
+    MakeOptional(birth);
     auto* whatsapp = AddField(fields, "RegisterWhatsapp", T(Ids::FieldWhatsapp), FieldRule::Phone);
-    whatsapp->canNullOrEmpty = true;
+    MakeOptional(whatsapp);
     auth->registerInputs = {name, email, password, confirm, country, cep, city, birth, whatsapp};
     auto* genderRow = GameObject::Create("GenderRow", fields);
     AddText("Caption", genderRow, T(Ids::FieldGender));
@@ -105,12 +106,12 @@ GameObject* BuildMenuPainelLogin(GameObject* parent) {
     auth->genderDropdown = gender;
     auth->warningRegisterInput = AddText("Warning", reg, "");
     auth->warningRegisterInput->color = {0.8f, 0.1f, 0.1f, 1};
-    OnPress(AddButton("Register", reg, T(Ids::RegisterAccount)), auth, &Accounts::AuthManager::RegisterButton);
+    auth->registerButton = AddButton("Register", reg, T(Ids::RegisterAccount));
     auto* terms = AddButton("Terms", reg, T(Ids::TermsConditions));
     auto* termsLink = terms->gameObject()->AddComponent<Accounts::TermsConditions>();
     termsLink->url = kTermsUrl;
-    OnPress(terms, termsLink, &Accounts::TermsConditions::ButtonTermsConditions);
-    OnPress(AddButton("HaveAccount", reg, T(Ids::HaveAccount)), loginManager, &Accounts::LoginManager::Login);
+    termsLink->button = terms;
+    loginManager->loginWindowButton = AddButton("HaveAccount", reg, T(Ids::HaveAccount));
 
     window->closeButton = AddButton("Close", root, T(Ids::Close));
     return root;
@@ -126,7 +127,7 @@ GameObject* BuildForgotPasswordWindow(GameObject* parent) {
     forgot->message = Id(Ids::ForgotPasswordSent);
     forgot->messageError = Id(Ids::ForgotPasswordFailed);
     forgot->header = Id(Ids::ForgotPasswordHeader);
-    OnPress(AddButton("Send", root, T(Ids::Send)), forgot, &Accounts::ForgotPassword::changePasswordButton);
+    forgot->sendButton = AddButton("Send", root, T(Ids::Send));
     window->closeButton = AddButton("Close", root, T(Ids::Close));
     return root;
 }

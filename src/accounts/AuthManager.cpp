@@ -12,6 +12,7 @@
 #include "src/database/DB_Controller.h"
 #include "src/database/User.h"
 #include "src/remote/CloudRemoteConfigManager.h"
+#include "src/ui/CopiedListener.h"
 #include "src/ui/Loading.h"
 #include "src/ui/MirelGUIStyle.h"
 #include "src/ui/PopupManager.h"
@@ -48,6 +49,22 @@ void AuthManager::RemapRefs(const engine::RefRemapper& remap) {
         remap(f);
     remap(genderDropdown);
     remap(warningRegisterInput);
+    UI::DropCopiedListener(remap, loginButton, _loginListener);
+    UI::DropCopiedListener(remap, registerButton, _registerListener);
+    UI::DropCopiedListener(remap, logoutButton, _logoutListener);
+}
+
+void AuthManager::Awake() {
+    engine::Ref<AuthManager> self(this);
+    auto bind = [self](engine::Ref<engine::Button>& button, void (AuthManager::*action)(), int& listener) {
+        if (button)
+            listener = button->onClick.AddListener([self, action] {
+                if (auto* me = self.get()) (me->*action)();
+            });
+    };
+    bind(loginButton, &AuthManager::LoginButton, _loginListener);
+    bind(registerButton, &AuthManager::RegisterButton, _registerListener);
+    bind(logoutButton, &AuthManager::Logout, _logoutListener);
 }
 
 std::string AuthManager::GenderCode(int position) {

@@ -2,6 +2,7 @@
 // The sign-in menu: the login form, the registration form and what their answers show. Errors
 // appear in red in the menu's popup under "Atenção!".
 #include "engine/Component.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -33,6 +34,12 @@ public:
     std::string _fullname, _email, _password, _passwordConfirm, _country, _cep, _city, _birthdate, _genderCode,
         _whatsapp;
 
+    // The menu's buttons (optional), bound when the component wakes.
+    engine::Ref<engine::Button> loginButton;
+    engine::Ref<engine::Button> registerButton;
+    engine::Ref<engine::Button> logoutButton;
+
+    void Awake() override;
     void RemapRefs(const engine::RefRemapper& remap) override;
 
     void LoginButton();
@@ -48,6 +55,7 @@ public:
     static void ShowError(const std::string& message, const std::string& popupName);
 
 private:
+    int _loginListener = 0, _registerListener = 0, _logoutListener = 0;
     void OnRegistered(bool isSuccess, const std::string& message);
     void SendLead();
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "src/database/DB_Controller.h"
+#include "src/ui/CopiedListener.h"
 #include "src/ui/Loading.h"
 #include "src/ui/PopupManager.h"
 #include "src/ui/WindowManager.h"
@@ -11,6 +12,19 @@ namespace Kovalto::Accounts {
 using Manager::Popup::ButtonStyle;
 using Manager::Popup::PopupManager;
 using Manager::Popup::PopupStyle;
+
+void ForgotPassword::RemapRefs(const engine::RefRemapper& remap) {
+    remap(emailInputField);
+    UI::DropCopiedListener(remap, sendButton, _sendListener);
+}
+
+void ForgotPassword::Awake() {
+    engine::Ref<ForgotPassword> self(this);
+    if (sendButton)
+        _sendListener = sendButton->onClick.AddListener([self] {
+            if (auto* me = self.get()) me->changePasswordButton();
+        });
+}
 
 void ForgotPassword::changePasswordButton() {
     auto schema = DataBase::DB_Controller::dbSchema;

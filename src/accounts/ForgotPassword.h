@@ -1,6 +1,7 @@
 #pragma once
 // The password-reset screen: sends the reset mail to the typed address.
 #include "engine/Component.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "src/localization/StringID.h"
 
@@ -16,8 +17,14 @@ public:
     LocalizeLanguage::StringID messageError;
     LocalizeLanguage::StringID header;
 
-    void RemapRefs(const engine::RefRemapper& remap) override { remap(emailInputField); }
+    engine::Ref<engine::Button> sendButton; // optional, bound when the component wakes
+
+    void Awake() override;
+    void RemapRefs(const engine::RefRemapper& remap) override;
     void changePasswordButton();
+
+private:
+    int _sendListener = 0;
 };
 
 } // namespace Kovalto::Accounts

@@ -2,6 +2,7 @@
 
 #include "src/database/User.h"
 #include "src/events/KovaltoEvents.h"
+#include "src/ui/CopiedListener.h"
 
 #include <fmt/format.h>
 
@@ -9,6 +10,29 @@ namespace Kovalto::Accounts {
 
 using DataBase::Client_Model;
 using DataBase::User;
+
+void LoginManager::RemapRefs(const engine::RefRemapper& remap) {
+    remap(animator);
+    remap(userInfoText);
+    remap(loginPainel);
+    remap(userStatusPainel);
+    remap(loginWindow);
+    remap(registerWindow);
+    UI::DropCopiedListener(remap, registerWindowButton, _registerListener);
+    UI::DropCopiedListener(remap, loginWindowButton, _loginListener);
+}
+
+void LoginManager::Awake() {
+    engine::Ref<LoginManager> self(this);
+    if (registerWindowButton)
+        _registerListener = registerWindowButton->onClick.AddListener([self] {
+            if (auto* me = self.get()) me->Register();
+        });
+    if (loginWindowButton)
+        _loginListener = loginWindowButton->onClick.AddListener([self] {
+            if (auto* me = self.get()) me->Login();
+        });
+}
 
 void LoginManager::Start() {
     engine::Ref<LoginManager> self(this);

@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 namespace Kovalto::Accounts {
@@ -18,17 +19,15 @@ public:
     // What the animator's states show: the login and the registration window (may be absent).
     engine::Ref<engine::GameObject> loginWindow;
     engine::Ref<engine::GameObject> registerWindow;
+    // Buttons that switch windows (optional), bound when the component wakes.
+    engine::Ref<engine::Button> registerWindowButton;
+    engine::Ref<engine::Button> loginWindowButton;
+
+    void Awake() override;
 
     void Start() override;
     void OnDestroy() override;
-    void RemapRefs(const engine::RefRemapper& remap) override {
-        remap(animator);
-        remap(userInfoText);
-        remap(loginPainel);
-        remap(userStatusPainel);
-        remap(loginWindow);
-        remap(registerWindow);
-    }
+    void RemapRefs(const engine::RefRemapper& remap) override;
 
     void Login();
     void Register();
@@ -38,6 +37,7 @@ public:
 
 private:
     void ShowWindow();
+    int _registerListener = 0, _loginListener = 0;
     int _loginSub = 0;
     int _logoutSub = 0;
     bool _subscribed = false;

@@ -1,6 +1,7 @@
 #pragma once
 // The terms link: opens the address in the system browser.
 #include "engine/Component.h"
+#include "engine/ui/Button.h"
 
 #include <string>
 
@@ -9,7 +10,13 @@ namespace Kovalto::Accounts {
 class TermsConditions : public engine::ComponentOf<TermsConditions> {
 public:
     std::string url;
+    engine::Ref<engine::Button> button; // optional, bound when the component wakes
+    void Awake() override;
     void ButtonTermsConditions();
+    void RemapRefs(const engine::RefRemapper& remap) override;
+
+private:
+    int _listener = 0;
 };
 
 } // namespace Kovalto::Accounts
