@@ -6,6 +6,7 @@
 #include "platform/DurableFile.h"
 #include "platform/EmbeddedServices.h"
 #include "platform/auth/IAuthService.h"
+#include "platform/clouddb/ICloudDatabase.h"
 
 #include <filesystem>
 #include <memory>
@@ -76,7 +77,48 @@ CommandResult Open(Client& client, const std::vector<std::string>& a) {
     return CommandResult{true, reset ? "new password set" : "e-mail confirmed"};
 }
 
+// Another phone signs in to an account as the app there would: the e-mail sign-in, then its claim of
+// the client record's device_id (which signs the account out everywhere else).
+CommandResult OtherPhone(Client& client, const std::vector<std::string>& a) {
+    const std::string phoneId = "second-phone";
+    auto phone = client.services()->AddDevice(client.options().dataDir + "-" + phoneId);
+    if (!phone.auth || !phone.database) return CommandResult{false, "the second phone could not be set up"};
+    struct State {
+        bool done = false;
+        std::string error, uid;
+    };
+    auto state = std::make_shared<State>();
+    auto db = phone.database;
+    phone.auth->SignInWithEmailAndPassword(a[1], a[2], [state, db, phoneId](const platform::AuthResult& r) {
+        if (!r.isSuccess || !r.user) {
+            state->error = r.error;
+            state->done = true;
+            return;
+        }
+        state->uid = r.user->userId;
+        db->Root().Child("clients/" + state->uid + "/device_id").SetValue(phoneId, [state](const platform::WriteResult& w) {
+            if (!w.isSuccess) state->error = w.error;
+            state->done = true;
+        });
+    });
+    if (!client.isVirtual()) return CommandResult{true, "the second phone is signing in"};
+    engine::Engine::RunUntil([state] { return state->done; }, 10);
+    client.Settle();
+    if (!state->done) return CommandResult{false, "the sign-in service did not answer the second phone"};
+    if (!state->error.empty()) return CommandResult{false, "the second phone's sign-in failed: " + state->error};
+    return CommandResult{true, "the second phone is signed in as " + state->uid};
+}
+
 void AddMailCommands(Client& client) {
+    client.console().Add("second-phone", "second-phone signin EMAIL PASSWORD",
+                         "another phone on the same services signs in to the account and claims it",
+                         [&client](const std::vector<std::string>& a, const std::string&) {
+                             if (!client.services())
+                                 return CommandResult{false, "the embedded services are not running"};
+                             if (a.size() != 3 || a[0] != "signin")
+                                 return CommandResult{false, "usage: second-phone signin EMAIL PASSWORD"};
+                             return OtherPhone(client, a);
+                         });
     client.console().Add("mail", "mail list | mail open N [NEW-PASSWORD]",
                          "the sign-in service's outbox: list its mails, or follow mail N's confirmation or "
                          "reset link (a reset link wants the new password)",
