@@ -4,7 +4,10 @@
 #include "engine/text/Culture.h"
 #include "engine/text/DateTime.h"
 #include "src/database/User.h"
+#include "engine/Time.h"
+#include "src/ui/Loading.h"
 #include "src/ui/PopupManager.h"
+#include "src/ui/WindowManager.h"
 
 namespace Kovalto::Accounts {
 
@@ -31,7 +34,17 @@ void AlertRegister::Start() {
     }
     if (!DataBase::User::isLoginAnonymous()) return;
     if (minutes < timeToActiveAlertRegister) return;
-    engine::PlayerPrefs::SetString(kDateAlertRegister, now.ToString(kFormat, invariant));
+    _pending = true;
+    _dueAt = engine::Time::unscaledTime + kDelaySeconds;
+}
+
+void AlertRegister::Update() {
+    if (!_pending || engine::Time::unscaledTime < _dueAt) return;
+    if (PopupManager::currentPopupOpen() || Manager::WindowManager::currentWindow() || Loading::isShowing()) return;
+    _pending = false;
+    if (!DataBase::User::isLoginAnonymous()) return; // registered or signed out meanwhile
+    engine::PlayerPrefs::SetString(kDateAlertRegister,
+                                   engine::DateTime::Now().ToString(kFormat, engine::Culture::Invariant()));
     PopupManager::Show(PopupStyle("Você pode ganhar +35 pontos agora mesmo, apenas fazendo seu primeiro login!",
                                   "Alerta!", {ButtonStyle("OK", [] { PopupManager::Close(); })}),
                        namePopup);
