@@ -7,6 +7,7 @@
 #include "engine/text/DateTime.h"
 #include "platform/auth/IAuthService.h"
 #include "src/backend/KovaltoRequests.h"
+#include "src/backend/URL.h"
 #include "src/core/AsyncStaticCoroutine.h"
 #include "src/database/AuthException.h"
 #include "src/database/DB_Controller.h"
@@ -186,7 +187,9 @@ void AuthManager::OnRegistered(bool isSuccess, const std::string& message) {
                          "etapa agora.",
                          "Cadastro", {ButtonStyle("Continuar", [] {
                              PopupManager::Close();
-                             engine::Application::OpenURL(CloudRemoteConfigManager::GetValueString("RegisterUrl"));
+                             // Remote addresses may use the URL table's prefixes, as backend requests do.
+                             engine::Application::OpenURL(Networking::URL::ApplyPrefixes(
+                                 CloudRemoteConfigManager::GetValueString("RegisterUrl")));
                          })});
         PopupManager::Show(style, popupName);
     } else {
