@@ -211,6 +211,22 @@ TEST_F(EmailAccountsTest, SignInErrorsCarryTheServiceCode) {
     EXPECT_FALSE(User::isLogin());
 }
 
+TEST_F(EmailAccountsTest, ASignInWhoseRecordsCannotBeReadLeavesNobodySignedIn) {
+    ASSERT_TRUE(Register("hugo@exemplo.com").isSuccess);
+    OpenLastMail();
+    ASSERT_TRUE(Login("hugo@exemplo.com", "segredo1").isSuccess);
+    const std::string uid = Player::current->id;
+    schema().Logout();
+    ASSERT_TRUE(cloud().ServerSet("players/" + uid, nullptr));
+
+    auto r = Login("hugo@exemplo.com", "segredo1");
+    EXPECT_FALSE(r.isSuccess);
+    EXPECT_TRUE(r.IsRecordMissing());
+    EXPECT_FALSE(User::isLogin());
+    // Not half signed in: a restart restores nobody.
+    EXPECT_FALSE(auth()->CurrentUser());
+}
+
 TEST_F(EmailAccountsTest, SigningInClaimsTheDeviceAndMarksTheAnonymousRecordLeftBehindInactive) {
     ASSERT_TRUE(Register("eva@exemplo.com").isSuccess);
     OpenLastMail();
