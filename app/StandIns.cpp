@@ -51,15 +51,7 @@ void UseStandIns(const std::string& baseUrl, int daytimePort) {
     settings.postalCodeUrl = baseUrl;
     Kovalto::Networking::NetworkSettings::SetInstance(settings);
 
-    auto& urls = Kovalto::Networking::URLSettings::Instance();
-    urls.testMode = true;
-    bool found = false;
-    for (auto& prefix : urls.prefixes)
-        if (prefix.replaceValue == "$DEV$") {
-            prefix.value = baseUrl;
-            found = true;
-        }
-    if (!found) urls.prefixes.push_back({baseUrl, "$DEV$"});
+    Kovalto::Networking::URLSettings::Instance().UseStandIn(baseUrl);
     engine::Log::Info("Services: the embedded backend and stand-ins at " + baseUrl);
 }
 

@@ -32,7 +32,7 @@ private:
     std::unique_ptr<devserver::DevServer> _server;
 };
 
-// Points the URL table (its test variants, "$DEV$" = baseUrl) and the network settings at the
+// Points the URL table (URLSettings::UseStandIn) and the network settings at the
 // stand-ins at `baseUrl`, the daytime service at `daytimePort` (0: none).
 void UseStandIns(const std::string& baseUrl, int daytimePort);
 

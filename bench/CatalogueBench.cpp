@@ -25,11 +25,7 @@ void BM_CatalogueRequest(benchmark::State& state) {
     mirel::test::LoopbackBackend backend;
     backend.Reply("/api/points/verify", 200, R"({"success":true,"points":250,"last_level":14})");
     engine::Application::deviceUniqueIdentifier = "bench-device";
-    auto settings = URLSettings::Instance();
-    settings.testMode = true;
-    for (auto& p : settings.prefixes)
-        if (p.replaceValue == "$DEV$") p.value = backend.BaseUrl();
-    URLSettings::SetInstance(settings);
+    URLSettings::Instance().UseStandIn(backend.BaseUrl());
     engine::WebRequest::SetPollWaitMs(1);
     double cpu = 0;
     for (auto _ : state) {

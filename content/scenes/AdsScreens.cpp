@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/Lives.h"
 #include "game/VideoRewardMenu.h"
+#include "content/templates/TemplateParts.h"
 #include "src/ads/MirelAdvertisingInternal.h"
 #include "src/ads/ModalMeetOtherGames.h"
 #include "src/localization/StringID.h"
@@ -22,17 +23,9 @@ namespace {
 using engine::GameObject;
 namespace Ids = StringIds::API;
 
-std::string T(int id) { return LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), id).GetString(); }
-
-engine::Text* AddText(const std::string& name, GameObject* parent, const std::string& text) {
-    return GameObject::Create(name, parent)->AddComponent<engine::Text>(text);
-}
-
-engine::Button* AddButton(const std::string& name, GameObject* parent, const std::string& label) {
-    auto* button = GameObject::Create(name, parent)->AddComponent<engine::Button>();
-    AddText("Label", button->gameObject(), label);
-    return button;
-}
+std::string T(int id) { return Parts::ApiText(id); }
+using Parts::AddButton;
+using Parts::AddText;
 
 // The lives line of the map: the count, and the way to the shop while lives are missing.
 class LivesView : public engine::ComponentOf<LivesView> {

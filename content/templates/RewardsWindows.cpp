@@ -9,6 +9,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "content/templates/TemplateParts.h"
 #include "src/cashout/TradePointsMenu.h"
 #include "src/localization/StringID.h"
 #include "src/localization/StringIds.h"
@@ -25,17 +26,9 @@ namespace {
 using engine::GameObject;
 namespace Ids = StringIds::API;
 
-std::string T(int id) { return LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), id).GetString(); }
-
-engine::Text* AddText(const std::string& name, GameObject* parent, const std::string& text) {
-    return GameObject::Create(name, parent)->AddComponent<engine::Text>(text);
-}
-
-engine::Button* AddButton(const std::string& name, GameObject* parent, const std::string& label) {
-    auto* button = GameObject::Create(name, parent)->AddComponent<engine::Button>();
-    AddText("Label", button->gameObject(), label);
-    return button;
-}
+std::string T(int id) { return Parts::ApiText(id); }
+using Parts::AddButton;
+using Parts::AddText;
 
 engine::RectTransform* AddPainel(GameObject* root) {
     auto* painel = GameObject::Create("Painel", root);

@@ -68,7 +68,7 @@ KovaltoRequests::TaskRef MirelAPI::SynchronizeUser() {
 KovaltoRequests::TaskRef MirelAPI::GenerateCodeInvite() {
     if (!MirelData::InviteCodeUser().empty()) return nullptr;
     return KovaltoRequests::GenerateInviteCode([](ServerResult<ResultGenerateInviteCode> r) {
-        if (r.isSuccess && r.result->success) MirelData::InviteCodeUser(r.result->code);
+        if (r.isSuccess && r.result && r.result->success) MirelData::InviteCodeUser(r.result->code);
     });
 }
 

@@ -36,4 +36,19 @@ URLSettings URLSettings::FromJson(const nlohmann::json& j) {
     return s;
 }
 
+void URLSettings::UseStandIn(const std::string& baseUrl) {
+    testMode = true;
+    auto point = [this](const std::string& replaceValue, const std::string& value) {
+        for (auto& prefix : prefixes)
+            if (prefix.replaceValue == replaceValue) {
+                prefix.value = value;
+                return;
+            }
+        prefixes.push_back({value, replaceValue});
+    };
+    point("$DEV$", baseUrl);
+    point("$API$", baseUrl + "/api");
+    point("$WEB$", baseUrl);
+}
+
 } // namespace Kovalto::Networking

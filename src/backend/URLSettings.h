@@ -25,6 +25,10 @@ public:
     static URLSettings& Instance();
     static void SetInstance(URLSettings settings);
     static URLSettings FromJson(const nlohmann::json& j);
+
+    // Every entry at one stand-in server at `baseUrl`: the test variants ("$DEV$") and the
+    // production hosts the remote defaults name ("$API$" = baseUrl + "/api", "$WEB$").
+    void UseStandIn(const std::string& baseUrl);
 };
 
 } // namespace Kovalto::Networking

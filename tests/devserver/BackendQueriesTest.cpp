@@ -5,6 +5,7 @@
 #include "engine/Resources.h"
 #include "src/backend/BackendRecords.h"
 #include "src/backend/ServerRequests.h"
+#include "src/backend/URL.h"
 #include "src/backend/URLData.h"
 #include "src/backend/URLSettings.h"
 #include "src/backend/UrlArg.h"
@@ -32,10 +33,7 @@ public:
     }
     void SetUp() override {
         NetTest::SetUp();
-        auto& urls = URLSettings::Instance();
-        urls.testMode = true;
-        for (auto& p : urls.prefixes)
-            if (p.replaceValue == "$DEV$") p.value = server->BaseUrl();
+        URLSettings::Instance().UseStandIn(server->BaseUrl());
     }
 
     // Sends `url` as a typed request and returns the reply's parse, or a failure text.
@@ -46,15 +44,13 @@ public:
         RunUntil([&] { return got.has_value(); });
         return got;
     }
-    // The shipped remote default under `key`, its "$DEV$" at the server, filled with `args`.
+    // The shipped remote default under `key`, its hosts at the server, filled with `args`.
     std::string Remote(const std::string& key, const std::vector<engine::FormatArg>& args) {
         auto defaults = Kovalto::RemoteConfigDefaults::FromJson(
             *engine::Resources::LoadJson(Kovalto::RemoteConfigDefaults::kPath));
         for (auto& p : defaults.paramRemoteStrings)
             if (p.key == key) {
-                std::string templ = p.value;
-                templ.replace(templ.find("$DEV$"), 5, server->BaseUrl());
-                return UrlTemplate::Apply(templ, args);
+                return UrlTemplate::Apply(URL::ApplyPrefixes(p.value), args);
             }
         ADD_FAILURE() << "no remote default " << key;
         return server->BaseUrl();

@@ -40,13 +40,9 @@ protected:
         backend.reset();
     }
 
-    // The URL table's test variants, "$DEV$" replaced by `base`.
+    // The URL table's test variants and the remote defaults' hosts at `base`.
     static void PointDevAt(const std::string& base) {
-        auto settings = Kovalto::Networking::URLSettings::Instance();
-        settings.testMode = true;
-        for (auto& p : settings.prefixes)
-            if (p.replaceValue == "$DEV$") p.value = base;
-        Kovalto::Networking::URLSettings::SetInstance(settings);
+        Kovalto::Networking::URLSettings::Instance().UseStandIn(base);
     }
 
     static std::map<std::string, nlohmann::json> ShippedDefaults() {

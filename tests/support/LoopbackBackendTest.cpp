@@ -40,11 +40,7 @@ void LoopbackBackendTest::StartApp() {
     engine::Application::deviceUniqueIdentifier = "forms-device";
     Kovalto::Content::Install();
 
-    auto urls = Kovalto::Networking::URLSettings::Instance();
-    urls.testMode = true;
-    for (auto& prefix : urls.prefixes)
-        if (prefix.replaceValue == "$DEV$") prefix.value = server->BaseUrl();
-    Kovalto::Networking::URLSettings::SetInstance(urls);
+    Kovalto::Networking::URLSettings::Instance().UseStandIn(server->BaseUrl());
     auto net = Kovalto::Networking::NetworkSettings::Instance();
     net.timeServerHost.clear(); // the device clock
     net.postalCodeUrl = server->BaseUrl();

@@ -104,7 +104,7 @@ TEST_F(OtherGamesTest, OnlyOtherGamesAreOfferedAndANewOneWearsTheBadge) {
         auto& game = games->gamesAdvertisings.at(Offered());
         EXPECT_EQ(promotion->iconImageBtn->sprite, game.logo);
         EXPECT_EQ(promotion->iconNew->gameObject()->activeSelf(), game.isNew);
-        if (game.isNew) EXPECT_EQ(promotion->iconNew->sprite, games->iconNew);
+        if (game.isNew) { EXPECT_EQ(promotion->iconNew->sprite, games->iconNew); }
     }
     EXPECT_EQ(offered, (std::set<int>{1, 2})) << "never this app, index 0";
 }

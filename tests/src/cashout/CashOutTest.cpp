@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Server("players/" + uid + "/mirel_points") == 1200; }));
     }
     void TearDown() override {
-        if (!HasFailure()) EXPECT_EQ(Audit(), std::vector<std::string>{});
+        if (!HasFailure()) { EXPECT_EQ(Audit(), std::vector<std::string>{}); }
         LoopbackBackendTest::TearDown();
     }
     json Server(const std::string& path) const { return services->ServerGet(path); }
