@@ -6,6 +6,7 @@
 #include "src/database/User.h"
 #include "engine/Time.h"
 #include "src/ui/Loading.h"
+#include "src/ui/Popup.h"
 #include "src/ui/PopupManager.h"
 #include "src/ui/WindowManager.h"
 
@@ -32,6 +33,11 @@ void AlertRegister::Start() {
         engine::PlayerPrefs::SetString(kDateAlertRegister, now.ToString(kFormat, invariant));
         return;
     }
+    if (!last) {
+        // Unreadable (or lost): the interval starts again now rather than never ending.
+        engine::PlayerPrefs::SetString(kDateAlertRegister, now.ToString(kFormat, invariant));
+        return;
+    }
     if (!DataBase::User::isLoginAnonymous()) return;
     if (minutes < timeToActiveAlertRegister) return;
     _pending = true;
@@ -40,7 +46,8 @@ void AlertRegister::Start() {
 
 void AlertRegister::Update() {
     if (!_pending || engine::Time::unscaledTime < _dueAt) return;
-    if (PopupManager::currentPopupOpen() || Manager::WindowManager::currentWindow() || Loading::isShowing()) return;
+    auto* popup = PopupManager::currentPopupOpen();
+    if ((popup && popup->isOpen()) || Manager::WindowManager::currentWindow() || Loading::isShowing()) return;
     _pending = false;
     if (!DataBase::User::isLoginAnonymous()) return; // registered or signed out meanwhile
     engine::PlayerPrefs::SetString(kDateAlertRegister,

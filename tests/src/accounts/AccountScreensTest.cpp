@@ -117,6 +117,18 @@ TEST_F(AccountScreensTest, TheReminderIsForAnonymousPlayersAndWaitsForAFreeScree
     EXPECT_TRUE(ReminderShown()); // ...but once it has gone
 }
 
+TEST_F(AccountScreensTest, AnUnreadableReminderDateStartsTheIntervalAgain) {
+    SignInAnonymously();
+    StartHome(); // the first run
+    engine::PlayerPrefs::SetString(AlertRegister::kDateAlertRegister, "not a date");
+    MoveClock(std::chrono::minutes(120));
+    StartHome();
+    EXPECT_FALSE(ReminderShown());
+    MoveClock(std::chrono::minutes(61));
+    StartHome();
+    EXPECT_TRUE(ReminderShown());
+}
+
 TEST_F(AccountScreensTest, AReservedFeatureOffersTheSignInMenu) {
     auto* gate = engine::GameObject::Create("Gate")->AddComponent<Kovalto::Accounts::RequestRegisterToAcessWindow>();
     gate->IsAnonymousEvent();
