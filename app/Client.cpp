@@ -340,6 +340,9 @@ std::vector<std::string> Client::Completions(const std::string& before) const {
 bool Client::IsSecret(const std::string& line) {
     // What is typed into a password field stays out of the history file.
     auto words = SplitCommand(line);
+    // So are the passwords the outbox and second-phone commands take.
+    if (words.size() >= 4 && words[0] == "mail" && words[1] == "open") return true;
+    if (words.size() >= 4 && words[0] == "second-phone") return true;
     if (words.size() < 2 || words[0] != "type") return false;
     auto* field = engine::ScreenDump::FindInputField(words[1]);
     return field && (field->contentType == engine::ContentType::Password ||

@@ -5,6 +5,7 @@
 #include "content/scenes/StartScene.h"
 #include "content/scenes/MapScene.h"
 #include "content/scenes/LoadScene.h"
+#include "content/templates/AccountWindows.h"
 #include "content/templates/CashOutWindows.h"
 #include "content/templates/ConnectionWindow.h"
 #include "content/templates/RateUsWindow.h"
@@ -48,6 +49,7 @@ void Install() {
     UI::WindowTemplates::Register("MeetOtherGamesModal", BuildMeetOtherGamesWindow);
     RegisterRewardsWindows();
     RegisterCashOutWindows();
+    RegisterAccountWindows();
 }
 
 } // namespace Kovalto::Content

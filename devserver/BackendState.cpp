@@ -27,7 +27,7 @@ std::vector<std::string> Split(const std::string& key) {
 [[noreturn]] void Unknown(const std::string& key) {
     throw BadRequest("unknown key '" + key +
                      "' (try points/DEVICE, last_level/DEVICE, invite_code/DEVICE, country/DEVICE, "
-                     "confirmed/DEVICE, device/DEVICE, checkin/PLAYER[/day|last|balance], "
+                     "confirmed/DEVICE, device/DEVICE, lead/EMAIL, checkin/PLAYER[/day|last|balance], "
                      "watch/PLAYER[/seen|series|date|balance], offerwall[/ID], challenge[/ID])");
 }
 
@@ -188,6 +188,18 @@ std::string StateGet(Sqlite& db, const std::string& key, std::chrono::system_clo
             out["registration"] = {
                 {"name", reg->Text(0)}, {"email", reg->Text(1)}, {"confirmed", reg->Int(2) == 1}};
         return out.dump();
+    }
+    if (area == "lead" && parts.size() == 2) {
+        auto row = db.QueryOne(
+            "SELECT email, name, gender, birth_date, phone FROM leads WHERE email = ?1 ORDER BY id DESC LIMIT 1",
+            {parts[1]});
+        if (!row) return "null";
+        return Json{{"email", row->Text(0)},
+                    {"name", row->Text(1)},
+                    {"gender", row->Text(2)},
+                    {"birth_date", row->Text(3)},
+                    {"phone", row->Text(4)}}
+            .dump();
     }
     if (area == "confirmed" && parts.size() == 2) {
         auto row = db.QueryOne("SELECT confirmed FROM registrations WHERE device_id = ?1", {parts[1]});

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/LivesText.h"
 #include "game/MapSwitcher.h"
+#include "src/accounts/AlertRegister.h"
 #include "src/accounts/AuthByPlay.h"
 #include "src/backend/CheckConnectionInternet.h"
 #include "src/backend/ConnectionModalManager.h"
@@ -121,6 +122,11 @@ void BuildMainScene() {
     });
     AddRewardsEntryPoints(canvas);
     AddOtherGamesButton(canvas);
+    // E-mail accounts: the sign-in menu, and the reminder that registering pays points.
+    AddButton("Account", canvas, T(Ids::AccountTitle))->onClick.AddListener([] {
+        Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "MenuPainelLogin", true, false);
+    });
+    GameObject::Create("AlertRegister")->AddComponent<Accounts::AlertRegister>()->timeToActiveAlertRegister = 60;
     AddButton("Logout", canvas, T(Ids::HomeQuit))->onClick.AddListener([ref = engine::Ref<Accounts::AuthByPlay>(auth)] {
         if (ref) ref->Logout();
     });

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace Kovalto::DataBase {
 
@@ -83,6 +84,20 @@ public:
                                 int redeemed, ResultCallback callback) override;
     std::map<std::string, nlohmann::json> PixRequestForTradePointsWrites(const std::string& id,
                                                                          Networking::PixUser pixUser) override;
+    void Login(const std::string& _email, const std::string& _password, UserCallback callback) override;
+    void Register(std::shared_ptr<Client_Model> client_modal, bool _confirmed_email, const std::string& _password,
+                  const std::string& _confirm_password, ResultCallback callback) override;
+    void ForgetPassword(const std::string& _email, ResultCallback callback) override;
+    void ChangePassword(const std::string& _email, const std::string& old_password,
+                        const std::string& _new_password, ResultCallback callback) override;
+
+    // The records of a new or linked account: profile name and photo, the registration bonus, both
+    // records from the form, the verification mail, then the sign-out. `linked`: the account was
+    // the anonymous player's, whose progress it keeps.
+    engine::Routine RegisterUserDatabase(std::optional<platform::AuthUser> user, std::shared_ptr<Client_Model> client,
+                                         bool linked, ResultCallback callback);
+    // What new profiles show until the player picks an avatar.
+    static constexpr const char* kPlaceholderPhotoUrl = "https://mirel.local/avatar/placeholder.png";
 
     // Registers a free code for the user: its own code, the code's owner and updated_at in one update.
     engine::Routine SetInviteCode(std::string id, std::string code, ResultCallback callback);
@@ -136,6 +151,18 @@ private:
                                                       std::string code, IndicationStatusCallback callback);
     static engine::Routine FixInviteCodeRoutine(std::shared_ptr<CloudDB> self, std::string playerId,
                                                 std::string code, ResultCallback callback);
+    static engine::Routine LoginRoutine(std::shared_ptr<CloudDB> self, std::string email, std::string password,
+                                        UserCallback callback);
+    static engine::Routine RegisterRoutine(std::shared_ptr<CloudDB> self, std::shared_ptr<Client_Model> client,
+                                           std::string password, std::string confirmPassword,
+                                           ResultCallback callback);
+    static engine::Routine RegisterUserDatabaseRoutine(std::shared_ptr<CloudDB> self,
+                                                       std::optional<platform::AuthUser> user,
+                                                       std::shared_ptr<Client_Model> client, bool linked,
+                                                       ResultCallback callback);
+    static engine::Routine ChangePasswordRoutine(std::shared_ptr<CloudDB> self, std::string email,
+                                                 std::string oldPassword, std::string newPassword,
+                                                 ResultCallback callback);
     void WritePixRequest(const std::string& root, const std::string& id, Networking::PixUser pixUser,
                          std::map<std::string, nlohmann::json> alsoWrite, ResultCallback callback);
     void Start(engine::Routine routine);

@@ -77,6 +77,18 @@ public:
                                                                                  Networking::PixUser pixUser) = 0;
     virtual void ListenCientInfo(const std::string& id, const std::string& key,
                                  const ChangeValueEvent& handler, bool unsubscribe) = 0;
+
+    // E-mail accounts. A failed Login's exception is an AuthException with the sign-in code (74:
+    // the e-mail is not verified yet; a new verification mail has been sent).
+    virtual void Login(const std::string& _email, const std::string& _password, UserCallback callback) = 0;
+    // Links the anonymous player (or creates an account), pays "confirmed_email" once, writes both
+    // records from the form, sends the verification mail and signs out.
+    virtual void Register(std::shared_ptr<Client_Model> client_modal, bool _confirmed_email,
+                          const std::string& _password, const std::string& _confirm_password,
+                          ResultCallback callback) = 0;
+    virtual void ForgetPassword(const std::string& _email, ResultCallback callback) = 0;
+    virtual void ChangePassword(const std::string& _email, const std::string& old_password,
+                                const std::string& _new_password, ResultCallback callback) = 0;
 };
 
 } // namespace Kovalto::DataBase

@@ -207,6 +207,19 @@ inline constexpr int FieldComplement = 273;
 inline constexpr int FieldReferencePoint = 274;
 inline constexpr int ProductOrderSent = 275;
 inline constexpr int ProductOrderFailed = 276;
+// Sign-in menu and password reset (300-339).
+inline constexpr int AccountTitle = 300;         // the menu's title and the home button
+inline constexpr int FieldPasswordConfirm = 301;
+inline constexpr int FieldWhatsapp = 302;
+inline constexpr int GenderOther = 303;
+inline constexpr int CreateAccount = 304;
+inline constexpr int HaveAccount = 305;
+inline constexpr int ForgotPasswordButton = 306;
+inline constexpr int RegisterAccount = 307;
+inline constexpr int TermsConditions = 308;
+inline constexpr int SignOut = 309;
+inline constexpr int ForgotPasswordHint = 310;
+inline constexpr int RegisterPaysPoints = 311;
 // Cash-out screens (340-379).
 inline constexpr int HomeCashOut = 340;          // the home button and the cash-out modal's title
 inline constexpr int ChooseAmount = 341;

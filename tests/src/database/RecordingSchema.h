@@ -93,6 +93,20 @@ public:
                          const Kovalto::DataBase::ChangeValueEvent&, bool unsubscribe) override {
         calls.push_back({"ListenCientInfo", id, key, unsubscribe});
     }
+    void Login(const std::string& email, const std::string&, Kovalto::DataBase::UserCallback) override {
+        calls.push_back({"Login", "", email, nullptr});
+    }
+    void Register(std::shared_ptr<Kovalto::DataBase::Client_Model>, bool, const std::string&, const std::string&,
+                  Kovalto::DataBase::ResultCallback) override {
+        calls.push_back({"Register", "", "", nullptr});
+    }
+    void ForgetPassword(const std::string& email, Kovalto::DataBase::ResultCallback) override {
+        calls.push_back({"ForgetPassword", "", email, nullptr});
+    }
+    void ChangePassword(const std::string& email, const std::string&, const std::string&,
+                        Kovalto::DataBase::ResultCallback) override {
+        calls.push_back({"ChangePassword", "", email, nullptr});
+    }
 };
 
 inline void RecordingSchema::InsertInviteCodes(const Kovalto::DataBase::Player& p, const std::string& code,
