@@ -1,4 +1,5 @@
 #include "platform/remoteconfig/EmbeddedRemoteConfig.h"
+#include "platform/PrivateFolder.h"
 
 #include "engine/Log.h"
 #include "engine/MainThread.h"
@@ -118,7 +119,7 @@ std::optional<nlohmann::json> EmbeddedRemoteConfig::ReadService(std::string* err
 
 bool EmbeddedRemoteConfig::WriteService(const nlohmann::json& service, std::string* error) const {
     std::error_code ec;
-    fs::create_directories(_folder, ec);
+    PrivateFolder::Create(_folder, ec);
     if (ec) {
         if (error) *error = "cannot create " + _folder + ": " + ec.message();
         return false;

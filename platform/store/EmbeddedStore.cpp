@@ -1,4 +1,5 @@
 #include "platform/store/EmbeddedStore.h"
+#include "platform/PrivateFolder.h"
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -70,7 +71,7 @@ EmbeddedStore::EmbeddedStore(std::string dir) : _dir(std::move(dir)) {
 bool EmbeddedStore::Save(std::string* error) {
     nlohmann::json state{{"update", ModeName(_update)}, {"review", _reviewFails ? "error" : "ok"}};
     std::error_code ec;
-    std::filesystem::create_directories(_dir, ec);
+    PrivateFolder::Create(_dir, ec);
     std::string why;
     if (DurableFile::WriteAtomic(_dir + "/state.json", state.dump(2) + "\n", &why)) return true;
     engine::Log::Error("Store state not kept: " + why);

@@ -79,6 +79,20 @@ inline void Execute(const ClientFolders& chain, ChildRun& run) {
     run.killed = run.killed && WIFSIGNALED(run.status);
 }
 
+// Signs up and dismisses the once-only notice, so every later start goes straight to the map.
+inline std::string SignUpScript() {
+    return "wait 4\npress Jogar\nwait 2\npress Continuar\nwait 3\n";
+}
+
+// Opens the map and wins `count` levels from `from` on.
+inline std::string WinScript(int from, int count) {
+    // The map's interstitial would cover the win screen's button.
+    std::string s = "ad interstitials off\nwait 4\npress Jogar\nwait 3\nplay " + std::to_string(from) + "\n";
+    for (int i = 0; i < count; ++i)
+        s += "win 3\nwait 1\npress Continuar\nwait 3\n";
+    return s;
+}
+
 inline std::string WriteScript(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
     return path;
