@@ -25,6 +25,7 @@ struct ClientFolders {
 struct ChildRun {
     std::string script;
     int killAfterLines = -1; // -1: let it finish
+    std::string killAfterText; // or: kill once the log shows this text
     int jitterMicros = 0;
     bool killed = false;
     int status = 0;
@@ -60,12 +61,18 @@ inline void Execute(const ClientFolders& chain, ChildRun& run) {
     }
     int lines = 0;
     char buf[4096];
-    while (run.killAfterLines < 0 || lines < run.killAfterLines) {
+    std::string seen; // the log so far, when waiting for a text
+    bool kill = false;
+    while (!kill) {
+        if (run.killAfterLines >= 0 && lines >= run.killAfterLines) kill = true;
+        if (!run.killAfterText.empty() && seen.find(run.killAfterText) != std::string::npos) kill = true;
+        if (kill) break;
         ssize_t n = ::read(fds[0], buf, sizeof buf);
         if (n <= 0) break;
         lines += static_cast<int>(std::count(buf, buf + n, '\n'));
+        if (!run.killAfterText.empty()) seen.append(buf, std::size_t(n));
     }
-    if (run.killAfterLines >= 0 && lines >= run.killAfterLines) {
+    if (kill) {
         auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(run.jitterMicros);
         while (std::chrono::steady_clock::now() < until) {
         }
