@@ -30,6 +30,7 @@
 #include "src/backend/NetworkSettings.h"
 #include "src/backend/ServerTime.h"
 #include "src/backend/URLSettings.h"
+#include "src/ui/DiskFullNotice.h"
 #include "src/database/Client_Model.h"
 #include "src/database/User.h"
 #include "src/ui/Loading.h"
@@ -137,6 +138,7 @@ bool Client::Start() {
     }
     _services = opened.services;
     _services->Install();
+    Kovalto::UI::DiskFullNotice::Watch();
     platform::Services::SetAds(std::make_shared<platform::EmbeddedAdMediation>(_adInventory));
 
     if (_options.services == ClientOptions::Services::Hosted) {

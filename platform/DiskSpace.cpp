@@ -14,9 +14,9 @@ struct State {
     std::set<std::string> failing;
     double lastLogged = -1e18;
     engine::Event<> onFull, onRecovered;
-    int injected = 0;
 };
 engine::ResetStatic<State> state;
+int injected = 0; // the disk stays full across an app restart
 constexpr double kLogEvery = 60;
 } // namespace
 
@@ -53,11 +53,11 @@ engine::Event<>& DiskSpace::OnRecovered() {
 }
 
 void DiskSpace::InjectWriteError(int error) {
-    state.Get().injected = error;
+    injected = error;
 }
 
 int DiskSpace::InjectedWriteError() {
-    return state.Get().injected;
+    return injected;
 }
 
 bool RetryBackoff::Due() const {
