@@ -46,6 +46,9 @@ void EmbeddedHub::PushValue(int endpoint, const DbPath& path) {
 }
 
 void EmbeddedHub::Pump() {
+    // What a device wrote is in its queue file before any of it leaves the device.
+    for (auto& [ep, weak] : dbClients)
+        if (auto c = weak.lock()) c->FlushQueue();
     link.DeliverUp();
     if (auth) auth->Poll();
     std::string error;

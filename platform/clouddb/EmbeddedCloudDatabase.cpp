@@ -498,14 +498,16 @@ void EmbeddedCloudDatabase::SetPersistenceEnabled(bool enabled) {
     }
 }
 
+void EmbeddedCloudDatabase::FlushQueue() {
+    if (_deviceDir.empty()) return;
+    WriteQueue();
+    auto hub = Hub();
+    if (_queueFd >= 0 && _queueUnsynced && hub && hub->options.durability == Durability::Sync) ::fdatasync(_queueFd);
+    _queueUnsynced = false;
+    if (_queueFd >= 0 && _pending.empty() && _queueBuffer.empty() && _queueBytes > (64u << 10)) CompactQueue();
+}
+
 void EmbeddedCloudDatabase::SaveIfDirty() {
-    if (_queueFd >= 0) {
-        WriteQueue();
-        auto hub = Hub();
-        if (_queueUnsynced && hub && hub->options.durability == Durability::Sync) ::fdatasync(_queueFd);
-        _queueUnsynced = false;
-        if (_pending.empty() && _queueBuffer.empty() && _queueBytes > (64u << 10)) CompactQueue();
-    }
     if (!_persistence || !_dirty || _deviceDir.empty()) return;
     _dirty = false;
     // The unconfirmed writes are in the write queue, not here.
@@ -654,9 +656,9 @@ void EmbeddedCloudDatabase::Queue(Pending& p) {
 }
 
 void EmbeddedCloudDatabase::AppendToQueue(std::string line) {
-    if (_deviceDir.empty()) return;
-    _queueBuffer += line;
-    WriteQueue();
+    // Written by FlushQueue, before the link carries anything of this frame: a frame's writes
+    // reach the file together, as they reach the server's journal together.
+    if (!_deviceDir.empty()) _queueBuffer += line;
 }
 
 bool EmbeddedCloudDatabase::WriteQueue() {

@@ -35,9 +35,10 @@ public:
     void SetPersistenceEnabled(bool enabled) override;
 
     std::size_t PendingWrites() const { return _pending.size(); }
-    // Saves the device cache when persistence is on and something changed, and makes the write
-    // queue durable (the hub calls it every frame).
+    // Saves the device cache when persistence is on and something changed (the hub calls it).
     void SaveIfDirty();
+    // Writes the frame's new lines of the write queue (the hub calls it before the link moves).
+    void FlushQueue();
     // Sends again, in order, the writes an earlier run queued and the server never confirmed
     // (once the object is owned by a shared pointer).
     void ResumeQueue();
