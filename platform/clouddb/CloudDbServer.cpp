@@ -6,6 +6,7 @@
 #include "engine/WallClock.h"
 #include "platform/DiskSpace.h"
 #include "platform/DurableFile.h"
+#include "platform/clouddb/PushId.h"
 
 #include <xxhash.h>
 
@@ -95,6 +96,13 @@ bool CloudDbServer::Load(std::string& error) {
     if (ec) {
         error = "Cannot create the database folder " + _dir + ": " + ec.message();
         return false;
+    }
+    std::string idText;
+    if (DurableFile::Read(_dir + "/id", idText, nullptr) && !idText.empty()) {
+        _id = idText.substr(0, idText.find('\n'));
+    } else {
+        _id = PushId().Next(NowMs()) + PushId().Next(NowMs()).substr(8);
+        DurableFile::WriteAtomic(_dir + "/id", _id + "\n", nullptr, 0600, _options.durability == Durability::Sync);
     }
     std::string treePath = _dir + "/tree.json";
     if (fs::exists(treePath)) {

@@ -56,6 +56,8 @@ public:
     bool Snapshot(std::string* error = nullptr);
 
     int64_t NowMs() const;
+    // Names this database (kept in its folder, so a copy of the folder is the same database).
+    const std::string& Id() const { return _id; }
 
 private:
     CloudDbServer() = default;
@@ -64,6 +66,7 @@ private:
     std::string SetAside(const std::vector<std::string>& names) const;
 
     std::string _dir;
+    std::string _id;
     EmbeddedOptions _options;
     DbTree _tree;
     uint64_t _seq = 0;

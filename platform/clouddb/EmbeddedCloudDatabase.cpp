@@ -8,6 +8,7 @@
 #include "platform/EmbeddedHub.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -570,6 +571,9 @@ void EmbeddedCloudDatabase::ResumeQueue() {
     // write and {"done":n} once it is answered. A torn last line (a crash mid-append) is ignored.
     std::string text;
     _queueWasNew = !DurableFile::Read(QueuePath(), text, nullptr);
+    auto hub = Hub();
+    std::string server = hub && hub->db ? hub->db->Id() : std::string();
+    std::string queuedFor;
     std::map<uint64_t, json> open;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -582,6 +586,7 @@ void EmbeddedCloudDatabase::ResumeQueue() {
             continue;
         }
         if (line.value("client", json()).is_string()) _clientId = line["client"];
+        if (line.value("server", json()).is_string()) queuedFor = line["server"];
         if (line.value("next", json()).is_number_unsigned())
             _nextNumber = std::max<uint64_t>(_nextNumber, line["next"]);
         if (line.value("n", json()).is_number_unsigned() && line.value("w", json()).is_array()) {
@@ -591,13 +596,21 @@ void EmbeddedCloudDatabase::ResumeQueue() {
         }
         if (line.value("done", json()).is_number_unsigned()) open.erase(line["done"].get<uint64_t>());
     }
+    if (!queuedFor.empty() && queuedFor != server && !open.empty()) {
+        // Written for another server folder: not sent here, but not thrown away either.
+        std::string aside = QueuePath() + fmt::format(".other-server-{}", NowMs());
+        DurableFile::WriteAtomic(aside, text, nullptr, 0600);
+        engine::Log::Warning(fmt::format("Database write queue holds {} write(s) for another database ({}); kept in {}",
+                                         open.size(), queuedFor, aside));
+        open.clear();
+    }
     if (_clientId.empty()) _clientId = PushId().Next(NowMs()) + PushId().Next(NowMs()).substr(8);
+    _queueServer = server;
     std::vector<std::pair<uint64_t, json>> resend(open.begin(), open.end());
     // Start the file again with only what is still open.
-    std::string kept = json{{"client", _clientId}, {"next", _nextNumber}}.dump() + "\n";
+    std::string kept = json{{"client", _clientId}, {"next", _nextNumber}, {"server", _queueServer}}.dump() + "\n";
     for (auto& [n, line] : resend)
         kept += line.dump() + "\n";
-    auto hub = Hub();
     bool sync = !hub || hub->options.durability == Durability::Sync;
     std::string error;
     if (!DurableFile::WriteAtomic(QueuePath(), kept, &error, 0600, sync) && !_queueWasNew)
@@ -698,7 +711,7 @@ bool EmbeddedCloudDatabase::WriteQueue() {
 void EmbeddedCloudDatabase::CompactQueue() {
     auto hub = Hub();
     bool sync = !hub || hub->options.durability == Durability::Sync;
-    std::string header = json{{"client", _clientId}, {"next", _nextNumber}}.dump() + "\n";
+    std::string header = json{{"client", _clientId}, {"next", _nextNumber}, {"server", _queueServer}}.dump() + "\n";
     if (!DurableFile::WriteAtomic(QueuePath(), header, nullptr, 0600, sync)) return;
     int fd = ::open(QueuePath().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) return;

@@ -114,6 +114,7 @@ private:
     int _nextListener = 1;
     PushId _pushIds;
     std::string _clientId;       // names this device's queue to the server
+    std::string _queueServer;    // the server folder the queue is for
     uint64_t _nextNumber = 1;
     int _queueFd = -1;
     std::string _queueBuffer;    // lines not written yet (a write error)

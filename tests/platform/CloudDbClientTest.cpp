@@ -475,3 +475,30 @@ TEST_F(CloudDbClient, AMultiPathUpdateRaisesOneEventWithEveryPathApplied) {
 }
 
 } // namespace
+
+namespace {
+
+// A device folder opened on another database (another server folder) does not send it the writes
+// queued for the first one; they are kept aside.
+TEST_F(CloudDbClient, WritesQueuedForAnotherDatabaseAreKeptNotSent) {
+    cloud().SetLink(platform::LinkState::Down);
+    db()->SetValue("queued", 7, {});
+    Frames(2);
+    CloseCloud();
+    std::string firstServer = serverDir;
+    serverDir = TempDir("another-server");
+    OpenCloud();
+    RunFor(0.5);
+    EXPECT_EQ(cloud().ServerGet("queued"), json());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "for another database"));
+    bool kept = false;
+    for (auto& e : std::filesystem::directory_iterator(deviceDir + "/clouddb"))
+        kept |= e.path().filename().string().rfind("queue.log.other-server-", 0) == 0;
+    EXPECT_TRUE(kept);
+    // New writes go to this database as usual.
+    EXPECT_TRUE(SetNow("fresh", 1).isSuccess);
+    EXPECT_EQ(cloud().ServerGet("fresh"), 1);
+    serverDir = firstServer;
+}
+
+} // namespace
