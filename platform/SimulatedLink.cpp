@@ -35,7 +35,11 @@ void SimulatedLink::Send(int endpoint, bool up, Work work, int needs) {
 std::size_t SimulatedLink::InFlight() const {
     std::size_t count = 0;
     for (auto& [id, ep] : _endpoints)
-        if (Connected(id)) count += ep.up.size() + ep.down.size();
+        if (Connected(id)) {
+            count += ep.up.size();
+            for (auto& m : ep.down)
+                count += (m.needs & ~_durable) == 0;
+        }
     return count;
 }
 
@@ -44,6 +48,7 @@ bool SimulatedLink::Ready(const Message& m) const {
 }
 
 std::size_t SimulatedLink::Deliver(bool up, int durable) {
+    if (!up) _durable = durable;
     std::size_t count = 0;
     for (;;) {
         // The oldest ready message of any connected endpoint goes first.

@@ -38,7 +38,7 @@ public:
     std::size_t DeliverUp() { return Deliver(true, kAll); }
     std::size_t DeliverDown(int durable = kAll) { return Deliver(false, durable); }
     // Messages that will travel without anyone reconnecting: waiting out latency on a connected
-    // endpoint (what waits for a cut link does not count).
+    // endpoint (what waits for a cut link, or for a full disk, does not count).
     std::size_t InFlight() const;
 
 private:
@@ -63,6 +63,7 @@ private:
     LinkState _state = LinkState::Up;
     int _latencyFrames = 0;
     double _latencySeconds = 0;
+    int _durable = kAll; // as of the last delivery down
 };
 
 } // namespace platform
