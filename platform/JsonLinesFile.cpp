@@ -1,7 +1,7 @@
 #include "platform/JsonLinesFile.h"
-#include "platform/PrivateFolder.h"
 
 #include "engine/Log.h"
+#include "platform/PrivateFolder.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "platform/auth/AuthServer.h"
-#include "platform/PrivateFolder.h"
 
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
 #include "platform/DurableFile.h"
+#include "platform/PrivateFolder.h"
 #include "platform/auth/PasswordHash.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "platform/auth/EmbeddedAuthService.h"
-#include "platform/PrivateFolder.h"
 
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "platform/DurableFile.h"
 #include "platform/EmbeddedHub.h"
+#include "platform/PrivateFolder.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>

@@ -1,11 +1,11 @@
 #include "platform/clouddb/CloudDbServer.h"
-#include "platform/PrivateFolder.h"
 
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
 #include "platform/DiskSpace.h"
 #include "platform/DurableFile.h"
+#include "platform/PrivateFolder.h"
 #include "platform/clouddb/PushId.h"
 
 #include <xxhash.h>

@@ -1,20 +1,20 @@
 #include "platform/clouddb/EmbeddedCloudDatabase.h"
-#include "platform/PrivateFolder.h"
 
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "platform/DiskSpace.h"
 #include "platform/DurableFile.h"
 #include "platform/EmbeddedHub.h"
+#include "platform/PrivateFolder.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <filesystem>
 
 namespace platform {
 using nlohmann::json;
@@ -567,7 +567,7 @@ void EmbeddedCloudDatabase::ResumeQueue() {
     if (_deviceDir.empty()) return;
     std::error_code ec;
     PrivateFolder::Create(_deviceDir + "/clouddb", ec);
-    // Lines: {"client":id,"next":n} first, then {"n":n,"ms":t,"w":[[path,value],...]} for each
+    // Lines: {"client":id,"next":n,"server":database id} first, then {"n":n,"ms":t,"w":[[path,value],...]} for each
     // write and {"done":n} once it is answered. A torn last line (a crash mid-append) is ignored.
     std::string text;
     _queueWasNew = !DurableFile::Read(QueuePath(), text, nullptr);
@@ -623,6 +623,8 @@ void EmbeddedCloudDatabase::ResumeQueue() {
         struct stat st {};
         _queueBytes = ::fstat(_queueFd, &st) == 0 ? std::size_t(st.st_size) : 0;
         if (_queueBytes == 0) _queueBuffer = kept; // the rewrite failed on a new file: try again
+        // The rewrite failed after a crash mid-line: close that line, so the next one stays whole.
+        else if (!text.empty() && _queueBytes == text.size() && text.back() != '\n') _queueBuffer = "\n";
     }
     for (auto& [n, line] : resend) {
         std::vector<DbWriteEntry> entries;

@@ -1,10 +1,10 @@
 #include "platform/remoteconfig/EmbeddedRemoteConfig.h"
-#include "platform/PrivateFolder.h"
 
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/WallClock.h"
+#include "platform/PrivateFolder.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
 #include "platform/store/EmbeddedStore.h"
-#include "platform/PrivateFolder.h"
 
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "platform/DurableFile.h"
 #include "platform/JsonLinesFile.h"
+#include "platform/PrivateFolder.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
