@@ -291,13 +291,13 @@ protected:
         CloudTest::TearDown();
     }
     int DiskErrors() const { return log.Count(engine::LogLevel::Error); }
+    int fulls = 0, recovered = 0; // outlive the test body: the close at tear-down may still report
 };
 
 // A full disk: the session goes on from memory (reads, local writes, start-up), confirmations wait,
 // the log says so once and then once a minute, and everything is written when space returns.
 TEST_F(CloudDbFullDisk, WritesWaitInMemoryAndAreSavedWhenSpaceReturns) {
     SetNow("a", 1);
-    int fulls = 0, recovered = 0;
     platform::DiskSpace::OnFull().AddListener([&] { ++fulls; });
     platform::DiskSpace::OnRecovered().AddListener([&] { ++recovered; });
     platform::DiskSpace::InjectWriteError(ENOSPC);
