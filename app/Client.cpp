@@ -24,11 +24,13 @@
 #include "game/MapLevel.h"
 #include "engine/Random.h"
 #include "platform/EmbeddedServices.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Services.h"
 #include "platform/ads/EmbeddedAdMediation.h"
 #include "src/backend/NetworkSettings.h"
 #include "src/backend/ServerTime.h"
 #include "src/backend/URLSettings.h"
+#include "src/ui/DiskFullNotice.h"
 #include "src/database/Client_Model.h"
 #include "src/database/User.h"
 #include "src/ui/Loading.h"
@@ -96,14 +98,14 @@ std::string Client::LoadOrCreateDeviceId() {
 }
 
 bool Client::Start() {
-    std::error_code ec;
-    fs::create_directories(_options.dataDir, ec);
-    if (ec) {
-        std::cerr << "mirel: cannot create the data folder " << _options.dataDir << ": " << ec.message()
-                  << "\n";
+    // Sessions, the ledger's cache, preferences and the log are this user's only.
+    platform::PrivateFolder::RestrictNewFiles();
+    std::string why;
+    if (!platform::PrivateFolder::Make(_options.dataDir, &why)) {
+        std::cerr << "mirel: cannot create the data folder " << _options.dataDir << ": " << why << "\n";
         return false;
     }
-    fs::create_directories(_options.serverDir, ec);
+    platform::PrivateFolder::Make(_options.serverDir);
     if (!_options.now) engine::WallClock::UseSystem();
     if (!_options.zone.empty()) {
         try {
@@ -136,6 +138,7 @@ bool Client::Start() {
     }
     _services = opened.services;
     _services->Install();
+    Kovalto::UI::DiskFullNotice::Watch();
     platform::Services::SetAds(std::make_shared<platform::EmbeddedAdMediation>(_adInventory));
 
     if (_options.services == ClientOptions::Services::Hosted) {

@@ -198,6 +198,7 @@ Backend::Backend(BackendOptions options) : _options(std::move(options)) {
         std::error_code ec;
         std::filesystem::create_directories(_options.folder, ec);
         if (ec) throw SqliteError("cannot create " + _options.folder + ": " + ec.message());
+        std::filesystem::permissions(_options.folder, std::filesystem::perms::owner_all, ec);
         path = _options.folder + "/backend.sqlite";
     }
     _db = std::make_unique<Sqlite>(path);

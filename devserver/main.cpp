@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     app.add_option("--country", options.countryCode, "country code answered by the geo-IP service");
     app.add_option("--now", now, "start the clock at this ISO 8601 time (it then runs in real time)");
     CLI11_PARSE(app, argc, argv);
+    ::umask(077); // the backend's state holds players' personal data: this user's only
     options.daytimePort = daytimePort != -2 ? daytimePort : options.httpPort == 0 ? 0 : 8013;
     if (!now.empty()) {
         auto parsed = engine::WallClock::ParseInstant(now);

@@ -1,5 +1,7 @@
 #include "platform/DurableFile.h"
 
+#include "platform/DiskSpace.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,10 +43,12 @@ bool DurableFile::WriteAtomic(const std::string& path, const std::string& conten
     }
     std::size_t done = 0;
     while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        int injected = DiskSpace::InjectedWriteError();
+        ssize_t n = injected ? -1 : ::write(fd, content.data() + done, content.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = "Cannot write " + tmp + ": " + std::strerror(errno);
+            int why = injected ? injected : errno;
+            if (why == EINTR) continue;
+            if (error) *error = "Cannot write " + tmp + ": " + std::strerror(why);
             ::close(fd);
             ::unlink(tmp.c_str());
             return false;

@@ -11,7 +11,7 @@ public:
     // After a crash at any moment the file holds either the old or the new content. Without
     // `sync` that holds for a crash of the process, with it for a power cut as well.
     static bool WriteAtomic(const std::string& path, const std::string& content, std::string* error,
-                            int mode = 0644, bool sync = true);
+                            int mode = 0600, bool sync = true);
     static void SyncDir(const std::string& dir);
 };
 

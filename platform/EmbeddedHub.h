@@ -2,6 +2,7 @@
 // What the embedded clients share with the services they talk to: the link, the two servers, the
 // staged fault, the folder lock. Owned by EmbeddedServices; clients hold it weakly, so a closed
 // service makes them fail cleanly.
+#include "platform/DiskSpace.h"
 #include "platform/EmbeddedServices.h"
 #include "platform/SimulatedLink.h"
 
@@ -28,6 +29,7 @@ struct EmbeddedHub {
     std::optional<std::string> failNext;
     int lockFd = -1;
     int frameHook = 0;
+    RetryBackoff authRetry;
     std::map<int, std::weak_ptr<EmbeddedCloudDatabase>> dbClients; // by link endpoint
     std::vector<std::weak_ptr<EmbeddedAuthService>> authClients;
 

@@ -5,6 +5,7 @@
 #include "engine/WallClock.h"
 #include "platform/DurableFile.h"
 #include "platform/EmbeddedHub.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Services.h"
 #include "platform/auth/AuthServer.h"
 #include "platform/auth/EmbeddedAuthService.h"
@@ -45,20 +46,27 @@ void EmbeddedHub::PushValue(int endpoint, const DbPath& path) {
 }
 
 void EmbeddedHub::Pump() {
+    // What a device wrote is in its queue file before any of it leaves the device.
+    for (auto& [ep, weak] : dbClients)
+        if (auto c = weak.lock()) c->FlushQueue();
     link.DeliverUp();
     if (auth) auth->Poll();
     std::string error;
-    bool durable = true;
-    if (db && !db->Flush(&error)) {
-        engine::Log::Error(error);
-        durable = false;
+    // A journal that cannot be written is reported (and retried) by the server itself.
+    int durable = SimulatedLink::kAll;
+    if (db && !db->Flush()) durable &= ~SimulatedLink::kDatabase;
+    if (auth && authRetry.Due()) {
+        if (!auth->Flush(&error)) {
+            authRetry.Failed();
+            DiskSpace::Failed("sign-in records", error);
+        } else if (authRetry.Failing()) {
+            authRetry.Succeeded();
+            DiskSpace::Succeeded("sign-in records");
+        }
     }
-    if (auth && !auth->Flush(&error)) {
-        engine::Log::Error(error);
-        durable = false;
-    }
-    // Nothing is confirmed before it is durable.
-    if (durable) link.DeliverDown();
+    if (authRetry.Failing()) durable &= ~SimulatedLink::kSignIn;
+    // Nothing is confirmed before it is durable; reads and pushes go on from memory meanwhile.
+    link.DeliverDown(durable);
     if (db) db->MaybeSnapshot();
     for (auto& [ep, weak] : dbClients)
         if (auto c = weak.lock()) c->SaveIfDirty();
@@ -71,13 +79,13 @@ struct EmbeddedServices::Impl {
 
 namespace {
 EmbeddedDevice MakeDevice(const std::shared_ptr<EmbeddedHub>& hub, const std::string& deviceDataDir) {
-    std::error_code ec;
-    if (!deviceDataDir.empty()) fs::create_directories(deviceDataDir, ec);
+    if (!deviceDataDir.empty()) PrivateFolder::Make(deviceDataDir);
     EmbeddedDevice d;
     d.dataDir = deviceDataDir;
     int dbEndpoint = hub->link.AddEndpoint();
     auto db = std::make_shared<EmbeddedCloudDatabase>(hub, dbEndpoint, deviceDataDir);
     hub->dbClients[dbEndpoint] = db;
+    db->ResumeQueue();
     d.database = db;
     int authEndpoint = hub->link.AddEndpoint();
     auto auth = std::make_shared<EmbeddedAuthService>(hub, authEndpoint, deviceDataDir);
@@ -92,17 +100,16 @@ EmbeddedDevice MakeDevice(const std::shared_ptr<EmbeddedHub>& hub, const std::st
 EmbeddedOpenResult EmbeddedServices::Open(const std::string& serverDir, const std::string& deviceDataDir,
                                           EmbeddedOptions options) {
     EmbeddedOpenResult result;
-    std::error_code ec;
-    fs::create_directories(serverDir, ec);
-    if (ec) {
-        result.error = "Cannot create the server folder " + serverDir + ": " + ec.message();
+    std::string why;
+    if (!PrivateFolder::Make(serverDir, &why)) {
+        result.error = "Cannot create the server folder " + serverDir + ": " + why;
         return result;
     }
     auto hub = std::make_shared<EmbeddedHub>();
     hub->options = options;
     hub->serverDir = serverDir;
     std::string lockPath = serverDir + "/LOCK";
-    hub->lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    hub->lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (hub->lockFd < 0) {
         result.error = "Cannot open " + lockPath + ": " + std::strerror(errno);
         return result;

@@ -1,6 +1,7 @@
 #include "platform/JsonLinesFile.h"
 
 #include "engine/Log.h"
+#include "platform/PrivateFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +15,7 @@ namespace platform {
 
 bool JsonLinesFile::Append(const nlohmann::ordered_json& record) const {
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(_path).parent_path(), ec);
+    PrivateFolder::Create(std::filesystem::path(_path).parent_path(), ec);
     int fd = ::open(_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         engine::Log::Error("Record not kept (" + _path + "): " + std::strerror(errno));

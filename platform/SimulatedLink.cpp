@@ -24,18 +24,22 @@ bool SimulatedLink::Connected(int endpoint) const {
     return _state == LinkState::Up && it != _endpoints.end() && it->second.online;
 }
 
-void SimulatedLink::Send(int endpoint, bool up, Work work) {
+void SimulatedLink::Send(int endpoint, bool up, Work work, int needs) {
     auto it = _endpoints.find(endpoint);
     if (it == _endpoints.end()) return;
     Message m{_nextSeq++, engine::Time::frameCount + _latencyFrames,
-              engine::Time::unscaledTime + _latencySeconds, std::move(work)};
+              engine::Time::unscaledTime + _latencySeconds, std::move(work), needs};
     (up ? it->second.up : it->second.down).push_back(std::move(m));
 }
 
 std::size_t SimulatedLink::InFlight() const {
     std::size_t count = 0;
     for (auto& [id, ep] : _endpoints)
-        if (Connected(id)) count += ep.up.size() + ep.down.size();
+        if (Connected(id)) {
+            count += ep.up.size();
+            for (auto& m : ep.down)
+                count += (m.needs & ~_durable) == 0;
+        }
     return count;
 }
 
@@ -43,19 +47,28 @@ bool SimulatedLink::Ready(const Message& m) const {
     return engine::Time::frameCount >= m.readyFrame && engine::Time::unscaledTime + 1e-9 >= m.readyTime;
 }
 
-std::size_t SimulatedLink::Deliver(bool up) {
+std::size_t SimulatedLink::Deliver(bool up, int durable) {
+    if (!up) _durable = durable;
     std::size_t count = 0;
     for (;;) {
         // The oldest ready message of any connected endpoint goes first.
         std::deque<Message>* best = nullptr;
+        std::size_t bestAt = 0;
         for (auto& [id, ep] : _endpoints) {
             auto& q = up ? ep.up : ep.down;
-            if (q.empty() || !Connected(id) || !Ready(q.front())) continue;
-            if (!best || q.front().seq < best->front().seq) best = &q;
+            if (!Connected(id)) continue;
+            std::size_t at = 0;
+            while (at < q.size() && (q[at].needs & ~durable) != 0)
+                ++at;
+            if (at == q.size() || !Ready(q[at])) continue;
+            if (!best || q[at].seq < (*best)[bestAt].seq) {
+                best = &q;
+                bestAt = at;
+            }
         }
         if (!best) return count;
-        Work work = std::move(best->front().work);
-        best->pop_front();
+        Work work = std::move((*best)[bestAt].work);
+        best->erase(best->begin() + std::ptrdiff_t(bestAt));
         ++count;
         if (work) work(); // may send more, or remove endpoints
     }

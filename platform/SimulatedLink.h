@@ -27,11 +27,18 @@ public:
 
     void SendUp(int endpoint, Work work) { Send(endpoint, true, std::move(work)); }
     void SendDown(int endpoint, Work work) { Send(endpoint, false, std::move(work)); }
-    // Runs the ready work of one direction, across endpoints in the order it was sent.
-    std::size_t DeliverUp() { return Deliver(true); }
-    std::size_t DeliverDown() { return Deliver(false); }
+    // Which service's data must be durable before a reply travels.
+    enum Durable { kNone = 0, kDatabase = 1, kSignIn = 2, kAll = 3 };
+    // A reply that confirms a write: it travels only once that service's data is durable.
+    void SendConfirmation(int endpoint, Durable needs, Work work) {
+        Send(endpoint, false, std::move(work), needs);
+    }
+    // Runs the ready work of one direction, across endpoints in the order it was sent. While a
+    // service cannot make its data durable, its confirmations wait and the other replies go ahead.
+    std::size_t DeliverUp() { return Deliver(true, kAll); }
+    std::size_t DeliverDown(int durable = kAll) { return Deliver(false, durable); }
     // Messages that will travel without anyone reconnecting: waiting out latency on a connected
-    // endpoint (what waits for a cut link does not count).
+    // endpoint (what waits for a cut link, or for a full disk, does not count).
     std::size_t InFlight() const;
 
 private:
@@ -40,13 +47,14 @@ private:
         int64_t readyFrame;
         double readyTime;
         Work work;
+        int needs = kNone;
     };
     struct Endpoint {
         bool online = true;
         std::deque<Message> up, down;
     };
-    void Send(int endpoint, bool up, Work work);
-    std::size_t Deliver(bool up);
+    void Send(int endpoint, bool up, Work work, int needs = kNone);
+    std::size_t Deliver(bool up, int durable);
     bool Ready(const Message& m) const;
 
     std::map<int, Endpoint> _endpoints;
@@ -55,6 +63,7 @@ private:
     LinkState _state = LinkState::Up;
     int _latencyFrames = 0;
     double _latencySeconds = 0;
+    int _durable = kAll; // as of the last delivery down
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "engine/Time.h"
 #include "engine/WallClock.h"
 #include "platform/DurableFile.h"
+#include "platform/PrivateFolder.h"
 #include "platform/auth/PasswordHash.h"
 
 #include <algorithm>
@@ -100,8 +101,8 @@ int64_t AuthServer::NowMs() const {
 
 bool AuthServer::Load(std::string& error) {
     std::error_code ec;
-    fs::create_directories(_serverDir + "/auth", ec);
-    fs::create_directories(OutboxDir(), ec);
+    PrivateFolder::Create(_serverDir + "/auth", ec);
+    PrivateFolder::Create(OutboxDir(), ec);
     if (ec) {
         error = "Cannot create the sign-in folders under " + _serverDir + ": " + ec.message();
         return false;
@@ -408,7 +409,7 @@ bool AuthServer::WriteMail(const std::string& to, const std::string& kind, const
     std::string name = fmt::format("{}/{:013d}-{:04d}-{}.txt", OutboxDir(), NowMs(), ++_mailSeq, kind);
     std::string text = "To: " + to + "\nSubject: " + subject + "\n\n" + body;
     std::error_code ec;
-    fs::create_directories(OutboxDir(), ec);
+    PrivateFolder::Create(OutboxDir(), ec);
     return DurableFile::WriteAtomic(name, text, error, 0600, _options.durability == Durability::Sync);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/MainThread.h"
 #include "platform/DurableFile.h"
 #include "platform/EmbeddedHub.h"
+#include "platform/PrivateFolder.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -73,7 +74,7 @@ void EmbeddedAuthService::Save() {
         std::filesystem::remove(path, ec);
         return;
     }
-    std::filesystem::create_directories(_deviceDir + "/auth", ec);
+    PrivateFolder::Create(_deviceDir + "/auth", ec);
     std::string error;
     if (!DurableFile::WriteAtomic(path, json{{"token", _token}, {"user", UserJson(*_user)}}.dump(), &error,
                                   0600))
@@ -113,7 +114,7 @@ void EmbeddedAuthService::Call(std::function<void(AuthServer&, const std::string
         auto reply = [wh, self, ep, token, onSuccess, callback](AuthReply r) {
             auto h2 = wh.lock();
             if (!h2) return;
-            h2->link.SendDown(ep, [self, r, token, onSuccess, callback] {
+            h2->link.SendConfirmation(ep, SimulatedLink::kSignIn, [self, r, token, onSuccess, callback] {
                 if (auto s = self.lock()) s->Apply(r, onSuccess, token, callback);
             });
         };

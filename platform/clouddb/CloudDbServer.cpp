@@ -3,12 +3,16 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
+#include "platform/DiskSpace.h"
 #include "platform/DurableFile.h"
+#include "platform/PrivateFolder.h"
+#include "platform/clouddb/PushId.h"
 
 #include <xxhash.h>
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
@@ -35,11 +39,15 @@ void AppendPath(std::string& out, const DbPath& path) {
     out += '"';
 }
 
-std::string LineFor(uint64_t seq, const std::vector<DbWriteEntry>& entries) {
-    // One line per write: "<xxh32 hex> {"s":seq,"w":[[path,value],...]}"
+std::string LineFor(uint64_t seq, const std::vector<DbWriteEntry>& entries, const WriteOrigin* origin) {
+    // One line per write: "<xxh32 hex> {"s":seq,"w":[[path,value],...]}", with "c" and "n" when
+    // it came from a device's queue.
     std::string line(9, ' ');
     line += "{\"s\":";
     line += std::to_string(seq);
+    if (origin) {
+        line += ",\"c\":" + json(origin->client).dump() + ",\"n\":" + std::to_string(origin->number);
+    }
     line += ",\"w\":[";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i) line += ',';
@@ -84,10 +92,17 @@ int64_t CloudDbServer::NowMs() const {
 
 bool CloudDbServer::Load(std::string& error) {
     std::error_code ec;
-    fs::create_directories(_dir, ec);
+    PrivateFolder::Create(_dir, ec);
     if (ec) {
         error = "Cannot create the database folder " + _dir + ": " + ec.message();
         return false;
+    }
+    std::string idText;
+    if (DurableFile::Read(_dir + "/id", idText, nullptr) && !idText.empty()) {
+        _id = idText.substr(0, idText.find('\n'));
+    } else {
+        _id = PushId().Next(NowMs()) + PushId().Next(NowMs()).substr(8);
+        DurableFile::WriteAtomic(_dir + "/id", _id + "\n", nullptr, 0600, _options.durability == Durability::Sync);
     }
     std::string treePath = _dir + "/tree.json";
     if (fs::exists(treePath)) {
@@ -104,13 +119,21 @@ bool CloudDbServer::Load(std::string& error) {
     if (DurableFile::Read(_dir + "/state.json", stateText, nullptr)) {
         json state = json::parse(stateText, nullptr, false);
         if (state.is_object() && state.value("seq", json()).is_number_unsigned()) snapshotSeq = state["seq"];
+        if (state.is_object() && state.value("clients", json()).is_object())
+            for (auto& [client, n] : state["clients"].items())
+                if (n.is_number_unsigned()) _applied[client] = n;
     }
     _seq = snapshotSeq;
 
-    // Replay the journal; a torn last line (a crash mid-append) is cut off.
+    // Read the journal; a torn last line (a crash mid-append) is cut off.
     std::string journalPath = _dir + "/journal.log";
     std::string journal;
     DurableFile::Read(journalPath, journal, nullptr);
+    struct Record {
+        uint64_t seq;
+        std::vector<std::pair<DbPath, json>> writes;
+    };
+    std::vector<Record> records;
     std::size_t pos = 0, good = 0;
     while (pos < journal.size()) {
         std::size_t nl = journal.find('\n', pos);
@@ -123,20 +146,53 @@ bool CloudDbServer::Load(std::string& error) {
         if (!rec.is_object() || !rec.contains("s") || !rec["s"].is_number_unsigned() || !rec.contains("w") ||
             !rec["w"].is_array())
             break;
-        uint64_t seq = rec["s"];
-        if (seq > _seq) {
-            for (auto& w : rec["w"]) {
-                DbPath p;
-                if (!w.is_array() || w.size() != 2 || !w[0].is_string() ||
-                    !DbPath::Parse(w[0].get<std::string>(), p))
-                    continue;
-                json v;
-                if (DbTree::Normalize(w[1], p.Depth(), false, v).empty()) _tree.Set(p, v);
-            }
-            _seq = seq;
+        Record r{rec["s"], {}};
+        if (rec.value("c", json()).is_string() && rec.value("n", json()).is_number_unsigned()) {
+            uint64_t& last = _applied[rec["c"].get<std::string>()];
+            last = std::max<uint64_t>(last, rec["n"]);
         }
+        for (auto& w : rec["w"]) {
+            DbPath p;
+            if (!w.is_array() || w.size() != 2 || !w[0].is_string() || !DbPath::Parse(w[0].get<std::string>(), p))
+                continue;
+            json v;
+            if (DbTree::Normalize(w[1], p.Depth(), false, v).empty()) r.writes.emplace_back(std::move(p), std::move(v));
+        }
+        records.push_back(std::move(r));
         pos = nl + 1;
         good = pos;
+    }
+    auto apply = [](DbTree& tree, const Record& r) {
+        for (auto& [p, v] : r.writes)
+            tree.Set(p, v);
+    };
+    // Records numbered at or below the snapshot's are normally in tree.json already (a crash after
+    // the snapshot, before the journal was emptied). When they are not, the two disagree: nothing
+    // is dropped; the journal's writes go over the snapshot and the files are set aside first.
+    bool repaired = false;
+    if (std::any_of(records.begin(), records.end(), [&](const Record& r) { return r.seq <= snapshotSeq; })) {
+        DbTree replayed = _tree;
+        uint64_t low = UINT64_MAX, high = 0;
+        for (auto& r : records)
+            if (r.seq <= snapshotSeq) {
+                apply(replayed, r);
+                low = std::min(low, r.seq);
+                high = std::max(high, r.seq);
+            }
+        if (replayed.Export(DbPath()) != _tree.Export(DbPath())) {
+            std::string aside = SetAside({"tree.json", "state.json", "journal.log"});
+            engine::Log::Warning(fmt::format(
+                "Database snapshot (sequence {}) is ahead of its journal: records {} to {} are not in it. "
+                "Both kept, the journal's writes applied over the snapshot; the files as they were are in {}",
+                snapshotSeq, low, high, aside));
+            for (auto& r : records)
+                apply(_tree, r);
+            repaired = true;
+        }
+    }
+    for (auto& r : records) {
+        if (!repaired && r.seq > snapshotSeq) apply(_tree, r);
+        _seq = std::max(_seq, r.seq);
     }
     if (good < journal.size()) {
         std::string rest = journal.substr(good);
@@ -144,7 +200,7 @@ bool CloudDbServer::Load(std::string& error) {
         if (!torn) {
             // Not a torn append: keep what could not be read for inspection.
             std::string keep = _dir + fmt::format("/journal.unreadable-{}", NowMs());
-            DurableFile::WriteAtomic(keep, rest, nullptr, 0644, _options.durability == Durability::Sync);
+            DurableFile::WriteAtomic(keep, rest, nullptr, 0600, _options.durability == Durability::Sync);
             engine::Log::Warning("Database journal has an unreadable record; the rest was kept in " + keep);
         }
         if (::truncate(journalPath.c_str(), off_t(good)) != 0) {
@@ -152,18 +208,50 @@ bool CloudDbServer::Load(std::string& error) {
             return false;
         }
     }
-    _journalFd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    _journalFd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (_journalFd < 0) {
         error = "Cannot open " + journalPath + ": " + std::strerror(errno);
         return false;
     }
     _journalBytes = good;
     if (_options.durability == Durability::Sync) DurableFile::SyncDir(_dir);
+    // Bring the files in agreement again, so the next start does not repair the same thing.
+    std::string why;
+    if (repaired && !Snapshot(&why)) engine::Log::Warning("Database snapshot after the repair failed: " + why);
     return true;
 }
 
+std::string CloudDbServer::SetAside(const std::vector<std::string>& names) const {
+    std::string base = _dir + fmt::format("/set-aside-{}", NowMs());
+    std::string folder = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(folder, ec); ++n)
+        folder = base + "-" + std::to_string(n);
+    PrivateFolder::Create(folder, ec);
+    for (auto& name : names) {
+        std::string text;
+        if (DurableFile::Read(_dir + "/" + name, text, nullptr))
+            DurableFile::WriteAtomic(folder + "/" + name, text, nullptr, 0600, _options.durability == Durability::Sync);
+    }
+    return folder;
+}
+
 bool CloudDbServer::Apply(std::vector<DbWriteEntry> entries, std::vector<DbWriteEntry>* resolved,
-                          std::string* error, std::vector<std::pair<int, DbPath>>* touched) {
+                          std::string* error, std::vector<std::pair<int, DbPath>>* touched,
+                          const WriteOrigin* origin) {
+    if (origin && origin->client.empty()) origin = nullptr;
+    if (origin) {
+        auto it = _applied.find(origin->client);
+        if (it != _applied.end() && origin->number <= it->second) {
+            // Applied before the device heard of it: answer with what is stored.
+            if (resolved) {
+                resolved->clear();
+                for (auto& e : entries)
+                    resolved->push_back({e.path, _tree.Export(e.path)});
+            }
+            return true;
+        }
+    }
     for (std::size_t i = 0; i < entries.size(); ++i)
         for (std::size_t j = i + 1; j < entries.size(); ++j)
             if (entries[i].path.Overlaps(entries[j].path)) {
@@ -178,7 +266,8 @@ bool CloudDbServer::Apply(std::vector<DbWriteEntry> entries, std::vector<DbWrite
         if (e.value.is_object()) DbTree::ResolveServerValues(e.value, _tree.Find(e.path), now);
     for (auto& e : entries)
         _tree.Set(e.path, e.value);
-    _journalBuffer += LineFor(++_seq, entries);
+    _journalBuffer += LineFor(++_seq, entries, origin);
+    if (origin) _applied[origin->client] = origin->number;
     if (touched && !_subs.Empty()) {
         std::set<Sub> seen;
         for (auto& e : entries)
@@ -228,25 +317,46 @@ bool CloudDbServer::Flush(std::string* error) {
         if (error) *error = "Database is closed.";
         return false;
     }
+    // After a failure (a full disk) the writes wait in memory; trying every frame would only fail again.
+    if (!_journalRetry.Due()) {
+        if (error) *error = _journalError;
+        return false;
+    }
+    auto failed = [&](const std::string& why) {
+        _journalError = why;
+        _journalRetry.Failed();
+        DiskSpace::Failed("database journal", why);
+        if (error) *error = why;
+        return false;
+    };
     std::size_t done = 0;
     while (done < _journalBuffer.size()) {
-        ssize_t n = ::write(_journalFd, _journalBuffer.data() + done, _journalBuffer.size() - done);
+        int injected = DiskSpace::InjectedWriteError();
+        ssize_t n = injected ? -1 : ::write(_journalFd, _journalBuffer.data() + done, _journalBuffer.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            if (error) *error = std::string("Cannot write the database journal: ") + std::strerror(errno);
-            // Keep what was not written; a partial line is cut off at the next load.
+            int why = injected ? injected : errno;
+            if (why == EINTR) continue;
+            // Keep what was not written: the retry completes a line written in part (and a
+            // crash before it leaves a torn line, cut off at the next load).
             _journalBuffer.erase(0, done);
-            return false;
+            _journalBytes += done;
+            return failed(std::string("Cannot write the database journal: ") + std::strerror(why));
         }
         done += std::size_t(n);
     }
     if (_options.durability == Durability::Sync && ::fdatasync(_journalFd) != 0) {
-        if (error) *error = std::string("Cannot sync the database journal: ") + std::strerror(errno);
+        // The lines are written; whether they reached the disk is unknown. They stay, and the
+        // next sync covers them.
+        _journalBytes += _journalBuffer.size();
         _journalBuffer.clear();
-        return false;
+        return failed(std::string("Cannot sync the database journal: ") + std::strerror(errno));
     }
     _journalBytes += _journalBuffer.size();
     _journalBuffer.clear();
+    if (_journalRetry.Failing()) {
+        _journalRetry.Succeeded();
+        DiskSpace::Succeeded("database journal");
+    }
     if (_firstUnsnapshotted < 0) _firstUnsnapshotted = engine::Time::unscaledTime;
     MaybeSnapshot();
     return true;
@@ -257,19 +367,24 @@ void CloudDbServer::MaybeSnapshot() {
     bool due = _options.snapshotAfterSeconds > 0 &&
                engine::Time::unscaledTime - _firstUnsnapshotted >= _options.snapshotAfterSeconds;
     if (_journalBytes <= _options.snapshotAfterJournalBytes && !due) return;
+    if (!_snapshotRetry.Due()) return;
     std::string why;
     if (!Snapshot(&why)) {
-        engine::Log::Warning("Database snapshot failed: " + why);
-        _firstUnsnapshotted = engine::Time::unscaledTime; // try again later, not every frame
+        _snapshotRetry.Failed();
+        DiskSpace::Failed("database snapshot", "Database snapshot failed: " + why);
+    } else if (_snapshotRetry.Failing()) {
+        _snapshotRetry.Succeeded();
+        DiskSpace::Succeeded("database snapshot");
     }
 }
 
 bool CloudDbServer::Snapshot(std::string* error) {
+    _journalRetry.Now(); // asked for: try at once
     if (!Flush(error)) return false;
     bool sync = _options.durability == Durability::Sync;
-    if (!DurableFile::WriteAtomic(_dir + "/tree.json", DbTree::ExportText(_tree.Root()), error, 0644, sync))
+    if (!DurableFile::WriteAtomic(_dir + "/tree.json", DbTree::ExportText(_tree.Root()), error, 0600, sync))
         return false;
-    if (!DurableFile::WriteAtomic(_dir + "/state.json", json{{"seq", _seq}}.dump(), error, 0644, sync))
+    if (!DurableFile::WriteAtomic(_dir + "/state.json", json{{"seq", _seq}, {"clients", _applied}}.dump(), error, 0600, sync))
         return false;
     // Replaying entries already in tree.json would be harmless (they hold absolute values), and
     // state.json says which ones they are.

@@ -3,6 +3,7 @@
 // <server dir>/clouddb/ as tree.json (a plain export, readable by any tool) plus an append-only
 // journal of every write since. A write is applied atomically, its server values resolved with the
 // service's clock, then journaled; Flush() makes the journal durable before anyone is told.
+#include "platform/DiskSpace.h"
 #include "platform/EmbeddedServices.h"
 #include "platform/clouddb/DbTree.h"
 #include "platform/clouddb/PathTrie.h"
@@ -20,6 +21,13 @@ struct DbWriteEntry {
     nlohmann::json value; // normalized; may hold server-value placeholders until applied
 };
 
+// Who sent a write: a device's write queue and the write's number in it. A write the server has
+// already applied (a resend after a restart) is answered without being applied twice.
+struct WriteOrigin {
+    std::string client;
+    uint64_t number = 0;
+};
+
 class CloudDbServer {
 public:
     // Loads <dir>/tree.json and replays the journal. Null with an error when the data cannot be read.
@@ -30,7 +38,7 @@ public:
     // Applies all entries or none; entries must not overlap. On success `resolved` holds what was
     // stored. `touched` receives the subscriptions (subscriber, path) whose node may have changed.
     bool Apply(std::vector<DbWriteEntry> entries, std::vector<DbWriteEntry>* resolved, std::string* error,
-               std::vector<std::pair<int, DbPath>>* touched = nullptr);
+               std::vector<std::pair<int, DbPath>>* touched = nullptr, const WriteOrigin* origin = nullptr);
     nlohmann::json Get(const DbPath& path) const { return _tree.Export(path); }
     const DbTree& Tree() const { return _tree; }
 
@@ -48,12 +56,17 @@ public:
     bool Snapshot(std::string* error = nullptr);
 
     int64_t NowMs() const;
+    // Names this database (kept in its folder, so a copy of the folder is the same database).
+    const std::string& Id() const { return _id; }
 
 private:
     CloudDbServer() = default;
     bool Load(std::string& error);
+    // Copies these files of the folder into a new set-aside folder beside them; returns its path.
+    std::string SetAside(const std::vector<std::string>& names) const;
 
     std::string _dir;
+    std::string _id;
     EmbeddedOptions _options;
     DbTree _tree;
     uint64_t _seq = 0;
@@ -61,6 +74,9 @@ private:
     std::size_t _journalBytes = 0;
     double _firstUnsnapshotted = -1; // engine time of the oldest write not in tree.json
     std::string _journalBuffer;
+    RetryBackoff _journalRetry, _snapshotRetry;
+    std::string _journalError;
+    std::map<std::string, uint64_t> _applied; // the last write applied from each device queue
     // Subscriptions: subscriber ids filed by path, with a count per (subscriber, path).
     struct Sub {
         int subscriber;

@@ -2,11 +2,19 @@
 
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "platform/DiskSpace.h"
 #include "platform/DurableFile.h"
 #include "platform/EmbeddedHub.h"
+#include "platform/PrivateFolder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 using nlohmann::json;
@@ -52,6 +60,13 @@ EmbeddedCloudDatabase::EmbeddedCloudDatabase(std::weak_ptr<EmbeddedHub> hub, int
     : _hub(std::move(hub)), _endpoint(endpoint), _deviceDir(std::move(deviceDataDir)) {}
 
 EmbeddedCloudDatabase::~EmbeddedCloudDatabase() {
+    if (_queueFd >= 0) {
+        _queueRetry.Now();
+        WriteQueue();
+        if (_queueUnsynced) ::fdatasync(_queueFd);
+        if (_pending.empty() && _queueBuffer.empty()) CompactQueue();
+        ::close(_queueFd);
+    }
     if (auto hub = Hub()) {
         SaveIfDirty();
         if (hub->db) hub->db->UnsubscribeAll(_endpoint);
@@ -227,6 +242,7 @@ void EmbeddedCloudDatabase::Write(std::vector<DbWriteEntry> entries, WriteCallba
         p.wasComplete.push_back(_complete.Mark(p.entries[i].path));
         changed.push_back(p.entries[i].path);
     }
+    Queue(p);
     _pending.push_back(std::move(p));
     SendWrite(_pending.back());
     _dirty = true;
@@ -239,14 +255,15 @@ void EmbeddedCloudDatabase::SendWrite(const Pending& p) {
     std::weak_ptr<EmbeddedHub> wh = hub;
     std::weak_ptr<ICloudDatabase> self = weak_from_this();
     int ep = _endpoint;
-    hub->link.SendUp(ep, [wh, self, ep, id = p.id, entries = p.entries]() mutable {
+    WriteOrigin origin{p.number ? _clientId : std::string(), p.number};
+    hub->link.SendUp(ep, [wh, self, ep, id = p.id, entries = p.entries, origin]() mutable {
         auto h = wh.lock();
         if (!h || !h->db) return;
         std::string err;
         std::vector<DbWriteEntry> resolved;
         std::vector<std::pair<int, DbPath>> touched;
-        bool ok = !h->TakeFailure(err) && h->db->Apply(std::move(entries), &resolved, &err, &touched);
-        h->link.SendDown(ep, [self, id, ok, err = std::move(err), resolved = std::move(resolved)] {
+        bool ok = !h->TakeFailure(err) && h->db->Apply(std::move(entries), &resolved, &err, &touched, &origin);
+        h->link.SendConfirmation(ep, SimulatedLink::kDatabase, [self, id, ok, err = std::move(err), resolved = std::move(resolved)] {
             if (auto s = std::static_pointer_cast<EmbeddedCloudDatabase>(self.lock()))
                 s->OnWriteDone(id, ok, err, resolved);
         });
@@ -261,6 +278,7 @@ void EmbeddedCloudDatabase::OnWriteDone(uint64_t id, bool ok, const std::string&
     if (it == _pending.end()) return;
     Pending p = std::move(*it);
     _pending.erase(it);
+    if (p.number) AppendToQueue(json{{"done", p.number}}.dump() + "\n");
     for (std::size_t i = 0; i < p.entries.size(); ++i)
         _pendingTrie.Erase(p.entries[i].path, {p.id, i},
                            PathTrie<std::pair<uint64_t, std::size_t>>::Prune::No);
@@ -481,21 +499,22 @@ void EmbeddedCloudDatabase::SetPersistenceEnabled(bool enabled) {
     }
 }
 
+void EmbeddedCloudDatabase::FlushQueue() {
+    if (_deviceDir.empty()) return;
+    WriteQueue();
+    auto hub = Hub();
+    if (_queueFd >= 0 && _queueUnsynced && hub && hub->options.durability == Durability::Sync) ::fdatasync(_queueFd);
+    _queueUnsynced = false;
+    if (_queueFd >= 0 && _pending.empty() && _queueBuffer.empty() && _queueBytes > (64u << 10)) CompactQueue();
+}
+
 void EmbeddedCloudDatabase::SaveIfDirty() {
     if (!_persistence || !_dirty || _deviceDir.empty()) return;
     _dirty = false;
-    json pending = json::array();
-    for (auto& p : _pending) {
-        json w = json::array();
-        for (auto& e : p.entries)
-            w.push_back(json::array({e.path.ToString(), e.value}));
-        pending.push_back({{"ms", p.localMs}, {"w", std::move(w)}});
-    }
-    json doc{{"server", _server.Export(DbPath())},
-             {"complete", _complete.List()},
-             {"pending", std::move(pending)}};
+    // The unconfirmed writes are in the write queue, not here.
+    json doc{{"server", _server.Export(DbPath())}, {"complete", _complete.List()}};
     std::error_code ec;
-    std::filesystem::create_directories(_deviceDir + "/clouddb", ec);
+    PrivateFolder::Create(_deviceDir + "/clouddb", ec);
     std::string error;
     if (!DurableFile::WriteAtomic(CachePath(_deviceDir), doc.dump(), &error))
         engine::Log::Warning("Database cache not saved: " + error);
@@ -517,28 +536,191 @@ void EmbeddedCloudDatabase::LoadCache() {
             DbPath p;
             if (DbPath::Parse(c.get<std::string>(), p)) MarkComplete(p);
         }
-    std::vector<DbPath> changed;
-    for (auto& item : doc.value("pending", json::array())) {
-        if (!item.is_object() || !item.value("w", json()).is_array()) continue;
-        Pending p{_nextWrite++, item.value("ms", int64_t(0)), {}, {}, {}};
-        for (auto& w : item["w"]) {
+    Recompute(DbPath());
+    // A cache of an earlier version kept the unconfirmed writes itself.
+    if (_queueWasNew)
+        for (auto& item : doc.value("pending", json::array())) {
+            if (!item.is_object() || !item.value("w", json()).is_array()) continue;
+            std::vector<DbWriteEntry> entries;
+            for (auto& w : item["w"]) {
+                DbPath path;
+                json v;
+                if (w.is_array() && w.size() == 2 && w[0].is_string() &&
+                    DbPath::Parse(w[0].get<std::string>(), path) &&
+                    DbTree::Normalize(w[1], path.Depth(), true, v).empty())
+                    entries.push_back({path, v});
+            }
+            if (!entries.empty()) Requeue(item.value("ms", int64_t(0)), std::move(entries));
+        }
+    _queueWasNew = false;
+    std::vector<DbPath> all{DbPath()};
+    Notify(all);
+}
+
+// ---- the device's write queue -------------------------------------------------------------------
+
+std::string EmbeddedCloudDatabase::QueuePath() const {
+    return _deviceDir + "/clouddb/queue.log";
+}
+
+void EmbeddedCloudDatabase::ResumeQueue() {
+    if (_deviceDir.empty()) return;
+    std::error_code ec;
+    PrivateFolder::Create(_deviceDir + "/clouddb", ec);
+    // Lines: {"client":id,"next":n,"server":database id} first, then {"n":n,"ms":t,"w":[[path,value],...]} for each
+    // write and {"done":n} once it is answered. A torn last line (a crash mid-append) is ignored.
+    std::string text;
+    _queueWasNew = !DurableFile::Read(QueuePath(), text, nullptr);
+    auto hub = Hub();
+    std::string server = hub && hub->db ? hub->db->Id() : std::string();
+    std::string queuedFor;
+    std::map<uint64_t, json> open;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) break;
+        json line = json::parse(std::string_view(text).substr(pos, nl - pos), nullptr, false);
+        pos = nl + 1;
+        if (!line.is_object()) {
+            engine::Log::Warning("Database write queue has an unreadable line; it was skipped.");
+            continue;
+        }
+        if (line.value("client", json()).is_string()) _clientId = line["client"];
+        if (line.value("server", json()).is_string()) queuedFor = line["server"];
+        if (line.value("next", json()).is_number_unsigned())
+            _nextNumber = std::max<uint64_t>(_nextNumber, line["next"]);
+        if (line.value("n", json()).is_number_unsigned() && line.value("w", json()).is_array()) {
+            uint64_t n = line["n"];
+            open[n] = line;
+            _nextNumber = std::max(_nextNumber, n + 1);
+        }
+        if (line.value("done", json()).is_number_unsigned()) open.erase(line["done"].get<uint64_t>());
+    }
+    if (!queuedFor.empty() && queuedFor != server && !open.empty()) {
+        // Written for another server folder: not sent here, but not thrown away either.
+        std::string aside = QueuePath() + fmt::format(".other-server-{}", NowMs());
+        DurableFile::WriteAtomic(aside, text, nullptr, 0600);
+        engine::Log::Warning(fmt::format("Database write queue holds {} write(s) for another database ({}); kept in {}",
+                                         open.size(), queuedFor, aside));
+        open.clear();
+    }
+    if (_clientId.empty()) _clientId = PushId().Next(NowMs()) + PushId().Next(NowMs()).substr(8);
+    _queueServer = server;
+    std::vector<std::pair<uint64_t, json>> resend(open.begin(), open.end());
+    // Start the file again with only what is still open.
+    std::string kept = json{{"client", _clientId}, {"next", _nextNumber}, {"server", _queueServer}}.dump() + "\n";
+    for (auto& [n, line] : resend)
+        kept += line.dump() + "\n";
+    bool sync = !hub || hub->options.durability == Durability::Sync;
+    std::string error;
+    if (!DurableFile::WriteAtomic(QueuePath(), kept, &error, 0600, sync) && !_queueWasNew)
+        engine::Log::Warning("Database write queue not compacted: " + error);
+    _queueFd = ::open(QueuePath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (_queueFd < 0) {
+        DiskSpace::Failed("database write queue", "Cannot open " + QueuePath() + ": " + std::strerror(errno));
+        _queueRetry.Failed();
+    } else {
+        struct stat st {};
+        _queueBytes = ::fstat(_queueFd, &st) == 0 ? std::size_t(st.st_size) : 0;
+        if (_queueBytes == 0) _queueBuffer = kept; // the rewrite failed on a new file: try again
+        // The rewrite failed after a crash mid-line: close that line, so the next one stays whole.
+        else if (!text.empty() && _queueBytes == text.size() && text.back() != '\n') _queueBuffer = "\n";
+    }
+    for (auto& [n, line] : resend) {
+        std::vector<DbWriteEntry> entries;
+        for (auto& w : line["w"]) {
             DbPath path;
             json v;
-            if (!w.is_array() || w.size() != 2 || !w[0].is_string() ||
-                !DbPath::Parse(w[0].get<std::string>(), path) ||
-                !DbTree::Normalize(w[1], path.Depth(), true, v).empty())
-                continue;
-            _pendingTrie.Insert(path, {p.id, p.entries.size()});
-            p.entries.push_back({path, v});
-            p.wasComplete.push_back(true);
-            changed.push_back(path);
+            if (w.is_array() && w.size() == 2 && w[0].is_string() && DbPath::Parse(w[0].get<std::string>(), path) &&
+                DbTree::Normalize(w[1], path.Depth(), true, v).empty())
+                entries.push_back({path, v});
         }
-        if (!p.entries.empty()) _pending.push_back(std::move(p));
+        if (entries.empty()) continue;
+        Pending p{_nextWrite++, line.value("ms", int64_t(0)), std::move(entries), {}, {}, n};
+        for (std::size_t i = 0; i < p.entries.size(); ++i) {
+            _pendingTrie.Insert(p.entries[i].path, {p.id, i});
+            p.wasComplete.push_back(_complete.Mark(p.entries[i].path));
+        }
+        _pending.push_back(std::move(p));
     }
+    if (_pending.empty()) return;
     Recompute(DbPath());
     for (auto& p : _pending)
         SendWrite(p);
-    Notify(changed);
+}
+
+void EmbeddedCloudDatabase::Requeue(int64_t localMs, std::vector<DbWriteEntry> entries) {
+    Pending p{_nextWrite++, localMs, std::move(entries), {}, {}};
+    for (std::size_t i = 0; i < p.entries.size(); ++i) {
+        _pendingTrie.Insert(p.entries[i].path, {p.id, i});
+        p.wasComplete.push_back(_complete.Mark(p.entries[i].path));
+    }
+    Queue(p);
+    _pending.push_back(std::move(p));
+    Recompute(DbPath());
+    SendWrite(_pending.back());
+}
+
+void EmbeddedCloudDatabase::Queue(Pending& p) {
+    if (_deviceDir.empty() || _clientId.empty()) return;
+    p.number = _nextNumber++;
+    json w = json::array();
+    for (auto& e : p.entries)
+        w.push_back(json::array({e.path.ToString(), e.value}));
+    AppendToQueue(json{{"n", p.number}, {"ms", p.localMs}, {"w", std::move(w)}}.dump() + "\n");
+}
+
+void EmbeddedCloudDatabase::AppendToQueue(std::string line) {
+    // Written by FlushQueue, before the link carries anything of this frame: a frame's writes
+    // reach the file together, as they reach the server's journal together.
+    if (!_deviceDir.empty()) _queueBuffer += line;
+}
+
+bool EmbeddedCloudDatabase::WriteQueue() {
+    if (_queueBuffer.empty()) return true;
+    if (!_queueRetry.Due()) return false;
+    std::string why;
+    if (_queueFd < 0) _queueFd = ::open(QueuePath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (_queueFd < 0) why = "Cannot open " + QueuePath() + ": " + std::strerror(errno);
+    std::size_t done = 0;
+    while (why.empty() && done < _queueBuffer.size()) {
+        int injected = DiskSpace::InjectedWriteError();
+        ssize_t n = injected ? -1 : ::write(_queueFd, _queueBuffer.data() + done, _queueBuffer.size() - done);
+        if (n < 0) {
+            int error = injected ? injected : errno;
+            if (error == EINTR) continue;
+            why = std::string("Cannot write the database write queue: ") + std::strerror(error);
+            break;
+        }
+        done += std::size_t(n);
+    }
+    _queueBuffer.erase(0, done);
+    _queueBytes += done;
+    if (done) _queueUnsynced = true;
+    if (!why.empty()) {
+        // Kept in memory meanwhile: the session goes on, and the retry completes a part-written line.
+        _queueRetry.Failed();
+        DiskSpace::Failed("database write queue", why);
+        return false;
+    }
+    if (_queueRetry.Failing()) {
+        _queueRetry.Succeeded();
+        DiskSpace::Succeeded("database write queue");
+    }
+    return true;
+}
+
+void EmbeddedCloudDatabase::CompactQueue() {
+    auto hub = Hub();
+    bool sync = !hub || hub->options.durability == Durability::Sync;
+    std::string header = json{{"client", _clientId}, {"next", _nextNumber}, {"server", _queueServer}}.dump() + "\n";
+    if (!DurableFile::WriteAtomic(QueuePath(), header, nullptr, 0600, sync)) return;
+    int fd = ::open(QueuePath().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return;
+    if (_queueFd >= 0) ::close(_queueFd);
+    _queueFd = fd;
+    _queueBytes = header.size();
+    _queueUnsynced = false;
 }
 
 } // namespace platform

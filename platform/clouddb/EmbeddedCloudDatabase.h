@@ -37,6 +37,11 @@ public:
     std::size_t PendingWrites() const { return _pending.size(); }
     // Saves the device cache when persistence is on and something changed (the hub calls it).
     void SaveIfDirty();
+    // Writes the frame's new lines of the write queue (the hub calls it before the link moves).
+    void FlushQueue();
+    // Sends again, in order, the writes an earlier run queued and the server never confirmed
+    // (once the object is owned by a shared pointer).
+    void ResumeQueue();
 
 private:
     struct Pending {
@@ -45,6 +50,7 @@ private:
         std::vector<DbWriteEntry> entries;
         std::vector<bool> wasComplete;
         WriteCallback callback;
+        uint64_t number = 0; // in the device's write queue (0: not kept there)
     };
     struct Listener {
         DbPath path;
@@ -81,6 +87,14 @@ public:
 
 private:
     void LoadCache();
+    // The write queue on the device (<device>/clouddb/queue.log): every write is kept there before
+    // it counts as queued, whether or not the cache is persisted, and struck off when answered.
+    void Queue(Pending& p);
+    void Requeue(int64_t localMs, std::vector<DbWriteEntry> entries);
+    void AppendToQueue(std::string line);
+    bool WriteQueue();
+    void CompactQueue();
+    std::string QueuePath() const;
 
     std::weak_ptr<EmbeddedHub> _hub;
     int _endpoint;
@@ -99,6 +113,15 @@ private:
     std::map<std::string, int> _subscribed; // path -> listeners on it
     int _nextListener = 1;
     PushId _pushIds;
+    std::string _clientId;       // names this device's queue to the server
+    std::string _queueServer;    // the server folder the queue is for
+    uint64_t _nextNumber = 1;
+    int _queueFd = -1;
+    std::string _queueBuffer;    // lines not written yet (a write error)
+    std::size_t _queueBytes = 0;
+    bool _queueUnsynced = false;
+    bool _queueWasNew = false;
+    RetryBackoff _queueRetry;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "engine/MainThread.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/WallClock.h"
+#include "platform/PrivateFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -118,7 +119,7 @@ std::optional<nlohmann::json> EmbeddedRemoteConfig::ReadService(std::string* err
 
 bool EmbeddedRemoteConfig::WriteService(const nlohmann::json& service, std::string* error) const {
     std::error_code ec;
-    fs::create_directories(_folder, ec);
+    PrivateFolder::Create(_folder, ec);
     if (ec) {
         if (error) *error = "cannot create " + _folder + ": " + ec.message();
         return false;

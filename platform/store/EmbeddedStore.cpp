@@ -5,6 +5,7 @@
 #include "engine/MainThread.h"
 #include "platform/DurableFile.h"
 #include "platform/JsonLinesFile.h"
+#include "platform/PrivateFolder.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -70,7 +71,7 @@ EmbeddedStore::EmbeddedStore(std::string dir) : _dir(std::move(dir)) {
 bool EmbeddedStore::Save(std::string* error) {
     nlohmann::json state{{"update", ModeName(_update)}, {"review", _reviewFails ? "error" : "ok"}};
     std::error_code ec;
-    std::filesystem::create_directories(_dir, ec);
+    PrivateFolder::Create(_dir, ec);
     std::string why;
     if (DurableFile::WriteAtomic(_dir + "/state.json", state.dump(2) + "\n", &why)) return true;
     engine::Log::Error("Store state not kept: " + why);

@@ -18,6 +18,8 @@ constexpr int kLevels = 30; // levels on the shipped map
 
 using mirel::test::ChildRun;
 using mirel::test::Execute;
+using mirel::test::SignUpScript;
+using mirel::test::WinScript;
 using mirel::test::WriteScript;
 
 struct Chain : mirel::test::ClientFolders {
@@ -26,19 +28,6 @@ struct Chain : mirel::test::ClientFolders {
     // Lines the sign-up run logged: about what a round logs before its first win.
     int startupLines = 12;
 };
-
-// Signs up and dismisses the once-only notice, so every later start goes straight to the map.
-std::string SignUpScript() {
-    return "wait 4\npress Jogar\nwait 2\npress Continuar\nwait 3\n";
-}
-
-std::string WinScript(int from, int count) {
-    // The map's interstitial would cover the win screen's button.
-    std::string s = "ad interstitials off\nwait 4\npress Jogar\nwait 3\nplay " + std::to_string(from) + "\n";
-    for (int i = 0; i < count; ++i)
-        s += "win 3\nwait 1\npress Continuar\nwait 3\n";
-    return s;
-}
 
 class ClientDurability : public mirel::test::EngineTest {
 protected:

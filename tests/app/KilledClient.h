@@ -25,6 +25,7 @@ struct ClientFolders {
 struct ChildRun {
     std::string script;
     int killAfterLines = -1; // -1: let it finish
+    std::string killAfterText; // or: kill once the log shows this text
     int jitterMicros = 0;
     bool killed = false;
     int status = 0;
@@ -60,12 +61,18 @@ inline void Execute(const ClientFolders& chain, ChildRun& run) {
     }
     int lines = 0;
     char buf[4096];
-    while (run.killAfterLines < 0 || lines < run.killAfterLines) {
+    std::string seen; // the log so far, when waiting for a text
+    bool kill = false;
+    while (!kill) {
+        if (run.killAfterLines >= 0 && lines >= run.killAfterLines) kill = true;
+        if (!run.killAfterText.empty() && seen.find(run.killAfterText) != std::string::npos) kill = true;
+        if (kill) break;
         ssize_t n = ::read(fds[0], buf, sizeof buf);
         if (n <= 0) break;
         lines += static_cast<int>(std::count(buf, buf + n, '\n'));
+        if (!run.killAfterText.empty()) seen.append(buf, std::size_t(n));
     }
-    if (run.killAfterLines >= 0 && lines >= run.killAfterLines) {
+    if (kill) {
         auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(run.jitterMicros);
         while (std::chrono::steady_clock::now() < until) {
         }
@@ -77,6 +84,20 @@ inline void Execute(const ClientFolders& chain, ChildRun& run) {
     ::close(fds[0]);
     ::waitpid(pid, &run.status, 0);
     run.killed = run.killed && WIFSIGNALED(run.status);
+}
+
+// Signs up and dismisses the once-only notice, so every later start goes straight to the map.
+inline std::string SignUpScript() {
+    return "wait 4\npress Jogar\nwait 2\npress Continuar\nwait 3\n";
+}
+
+// Opens the map and wins `count` levels from `from` on.
+inline std::string WinScript(int from, int count) {
+    // The map's interstitial would cover the win screen's button.
+    std::string s = "ad interstitials off\nwait 4\npress Jogar\nwait 3\nplay " + std::to_string(from) + "\n";
+    for (int i = 0; i < count; ++i)
+        s += "win 3\nwait 1\npress Continuar\nwait 3\n";
+    return s;
 }
 
 inline std::string WriteScript(const std::string& path, const std::string& text) {

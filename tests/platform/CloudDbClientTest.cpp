@@ -1,6 +1,9 @@
 // The database client: listeners, local events, offline queueing, latency, faults, two devices.
 #include "tests/support/CloudTest.h"
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 using nlohmann::json;
@@ -299,13 +302,85 @@ TEST_F(CloudDbClient, WithPersistenceTheCacheAndUnsentWritesOutliveARestart) {
     EXPECT_FALSE(GetNow("kept").isSuccess);
 }
 
-TEST_F(CloudDbClient, WithoutPersistenceUnsentWritesAreLostWithTheApp) {
+// The cache may be off, but what the app wrote is kept until the server has it: a point shown on
+// screen outlives a quit or a crash while offline.
+TEST_F(CloudDbClient, WithoutPersistenceUnsentWritesStillOutliveTheAppAndAreSentOnce) {
+    SetNow("read", 1);
+    SetNow("count", 1);
     cloud().SetLink(platform::LinkState::Down);
     db()->SetValue("queued", 7, {});
+    db()->SetValue("count", platform::ICloudDatabase::Increment(1), {});
+    db()->UpdateChildren("", {{"a/x", 1}, {"b", 2}}, {});
     Frames(2);
     Restart();
-    RunFor(0.5);
+    cloud().SetLink(platform::LinkState::Down);
+    // Nothing of the cache is kept, but the queued writes are there, in the local view too.
+    EXPECT_FALSE(GetNow("read").isSuccess);
+    EXPECT_EQ(GetNow("queued").value, 7);
     EXPECT_EQ(cloud().ServerGet("queued"), json());
+    Restart();
+    cloud().SetLink(platform::LinkState::Up);
+    RunFor(0.5);
+    EXPECT_EQ(cloud().ServerGet("queued"), 7);
+    EXPECT_EQ(cloud().ServerGet("count"), 2);
+    EXPECT_EQ(cloud().ServerGet("a"), json({{"x", 1}}));
+    EXPECT_EQ(cloud().ServerGet("b"), 2);
+    // Answered writes are struck off: the next start sends nothing again.
+    SetNow("count", 10);
+    Restart();
+    RunFor(0.5);
+    EXPECT_EQ(cloud().ServerGet("count"), 10);
+}
+
+// Killed after the server applied a write but before its answer arrived: the write is sent again
+// at the next start and the server, which has it, does not apply it twice.
+TEST_F(CloudDbClient, AWriteResentAfterACrashIsNotAppliedTwice) {
+    SetNow("count", 1);
+    cloud().SetLatencyFrames(5);
+    std::optional<platform::WriteResult> done;
+    db()->SetValue("count", platform::ICloudDatabase::Increment(1), [&](const platform::WriteResult& r) { done = r; });
+    Frames(8);
+    ASSERT_EQ(cloud().ServerGet("count"), 2);
+    ASSERT_FALSE(done);
+    cloud().SetLink(platform::LinkState::Down);
+    db()->SetValue("other", platform::ICloudDatabase::Increment(1), {}); // never reached the server
+    Frames(2);
+    // The two folders as the crash leaves them.
+    std::string server = TempDir("crashed-server"), device = TempDir("crashed-device");
+    std::filesystem::copy(serverDir, server, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(deviceDir, device, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(server + "/LOCK");
+    auto again = platform::EmbeddedServices::Open(server, device, CloudOptions());
+    ASSERT_TRUE(again) << again.error;
+    RunFor(0.5);
+    EXPECT_EQ(again.services->ServerGet("count"), 2);
+    EXPECT_EQ(again.services->ServerGet("other"), 1); // the queue was sent again
+    // A write made after the resend is applied as usual.
+    again.services->database()->SetValue("count", platform::ICloudDatabase::Increment(5), {});
+    RunFor(0.5);
+    EXPECT_EQ(again.services->ServerGet("count"), 7);
+    again.services->Close();
+}
+
+// The queue's last line torn by a crash mid-append, and a damaged line, lose only themselves.
+TEST_F(CloudDbClient, ADamagedWriteQueueLineIsSkipped) {
+    cloud().SetLink(platform::LinkState::Down);
+    db()->SetValue("first", 1, {});
+    db()->SetValue("second", 2, {});
+    Frames(2);
+    CloseCloud();
+    std::string path = deviceDir + "/clouddb/queue.log";
+    std::string text = mirel::test::ReadAll(path);
+    auto firstWrite = text.find("\"first\"");
+    ASSERT_NE(firstWrite, std::string::npos) << text;
+    text[firstWrite + 2] = '\x01'; // not JSON any more
+    std::ofstream(path, std::ios::binary) << text << "{\"n\":99,\"ms\":0,\"w\":[[\"torn\"";
+    OpenCloud();
+    RunFor(0.5);
+    EXPECT_EQ(cloud().ServerGet("first"), json());
+    EXPECT_EQ(cloud().ServerGet("second"), 2);
+    EXPECT_EQ(cloud().ServerGet("torn"), json());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "unreadable line"));
 }
 
 } // namespace
@@ -397,6 +472,33 @@ TEST_F(CloudDbClient, AMultiPathUpdateRaisesOneEventWithEveryPathApplied) {
     UpdateNow("u", {{"a", 2}, {"b", 2}, {"c", 2}});
     Frames(2);
     EXPECT_EQ(rec.values(), (std::vector<json>{{{"a", 1}, {"b", 1}}, {{"a", 2}, {"b", 2}, {"c", 2}}}));
+}
+
+} // namespace
+
+namespace {
+
+// A device folder opened on another database (another server folder) does not send it the writes
+// queued for the first one; they are kept aside.
+TEST_F(CloudDbClient, WritesQueuedForAnotherDatabaseAreKeptNotSent) {
+    cloud().SetLink(platform::LinkState::Down);
+    db()->SetValue("queued", 7, {});
+    Frames(2);
+    CloseCloud();
+    std::string firstServer = serverDir;
+    serverDir = TempDir("another-server");
+    OpenCloud();
+    RunFor(0.5);
+    EXPECT_EQ(cloud().ServerGet("queued"), json());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "for another database"));
+    bool kept = false;
+    for (auto& e : std::filesystem::directory_iterator(deviceDir + "/clouddb"))
+        kept |= e.path().filename().string().rfind("queue.log.other-server-", 0) == 0;
+    EXPECT_TRUE(kept);
+    // New writes go to this database as usual.
+    EXPECT_TRUE(SetNow("fresh", 1).isSuccess);
+    EXPECT_EQ(cloud().ServerGet("fresh"), 1);
+    serverDir = firstServer;
 }
 
 } // namespace

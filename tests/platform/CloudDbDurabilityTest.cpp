@@ -1,5 +1,6 @@
 // The service's data on disk: restarts, the folder lock, the plain export, torn journals, and a
 // child process killed at random points of a stream of writes.
+#include "platform/DiskSpace.h"
 #include "platform/DurableFile.h"
 #include "platform/clouddb/CloudDbServer.h"
 #include "tests/support/CloudTest.h"
@@ -130,6 +131,69 @@ TEST_F(CloudDbDurability, ATornOrDamagedJournalLoadsUpToTheLastWholeRecord) {
     OpenCloud();
 }
 
+// state.json may be ahead of the journal (a power cut that kept the new state.json but not the
+// new tree.json, or files copied from elsewhere): the journal's records are kept, never dropped.
+TEST_F(CloudDbDurability, ASnapshotNumberedAboveTheJournalKeepsBoth) {
+    auto line = [](int seq, const std::string& writes) {
+        std::string body = "{\"s\":" + std::to_string(seq) + ",\"w\":" + writes + "}";
+        char hash[16];
+        std::snprintf(hash, sizeof hash, "%08x", XXH32(body.data(), body.size(), 0));
+        return std::string(hash) + ' ' + body + '\n';
+    };
+    struct Case {
+        std::string name, tree;
+        int stateSeq;
+        std::string journal;
+        json expected;
+        bool inconsistent;
+    } cases[] = {
+        {"journal's records missing from the snapshot", R"({"a":1,"keep":9})", 10,
+         line(3, R"([["b",2]])") + line(4, R"([["a",5]])"), {{"a", 5}, {"b", 2}, {"keep", 9}}, true},
+        {"missing records, then newer ones", R"({"a":1})", 10, line(3, R"([["b",2]])") + line(11, R"([["c",3]])"),
+         {{"a", 1}, {"b", 2}, {"c", 3}}, true},
+        {"a crash before the journal was emptied", R"({"a":5,"b":2})", 4,
+         line(3, R"([["b",2]])") + line(4, R"([["a",5]])"), {{"a", 5}, {"b", 2}}, false},
+        {"the same, with a record overwritten later", R"({"a":5})", 4, line(3, R"([["a",1]])") + line(4, R"([["a",5]])"),
+         {{"a", 5}}, false},
+        {"consistent records, then newer ones", R"({"a":5})", 4, line(4, R"([["a",5]])") + line(5, R"([["c",3]])"),
+         {{"a", 5}, {"c", 3}}, false},
+    };
+    for (auto& c : cases) {
+        log.Clear();
+        std::string dir = TempDir("ahead");
+        std::string db = dir + "/clouddb";
+        std::filesystem::create_directories(db);
+        std::ofstream(db + "/tree.json") << c.tree;
+        std::ofstream(db + "/state.json") << json{{"seq", c.stateSeq}}.dump();
+        std::ofstream(db + "/journal.log", std::ios::binary) << c.journal;
+        auto opened = platform::EmbeddedServices::Open(dir, TempDir("dev"), CloudOptions());
+        ASSERT_TRUE(opened) << c.name << ": " << opened.error;
+        EXPECT_EQ(opened.services->ServerGet(""), c.expected) << c.name;
+        EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "is ahead of its journal"), c.inconsistent) << c.name;
+        std::vector<std::string> asides;
+        for (auto& e : std::filesystem::directory_iterator(db))
+            if (e.path().filename().string().rfind("set-aside-", 0) == 0) asides.push_back(e.path().string());
+        ASSERT_EQ(asides.size(), c.inconsistent ? 1u : 0u) << c.name;
+        if (c.inconsistent) {
+            // The files as they were, before anything was changed.
+            EXPECT_EQ(mirel::test::ReadAll(asides[0] + "/tree.json"), c.tree) << c.name;
+            EXPECT_EQ(mirel::test::ReadAll(asides[0] + "/journal.log"), c.journal) << c.name;
+            EXPECT_EQ(json::parse(mirel::test::ReadAll(asides[0] + "/state.json"))["seq"], c.stateSeq) << c.name;
+        }
+        // New writes are numbered above both, and a second start finds nothing to repair.
+        ASSERT_TRUE(opened.services->ServerSet("n", 1));
+        opened.services->Close();
+        log.Clear();
+        auto again = platform::EmbeddedServices::Open(dir, TempDir("dev"), CloudOptions());
+        ASSERT_TRUE(again) << again.error;
+        json withN = c.expected;
+        withN["n"] = 1;
+        EXPECT_EQ(again.services->ServerGet(""), withN) << c.name;
+        EXPECT_FALSE(log.Contains("is ahead of its journal")) << c.name;
+        again.services->Close();
+    }
+}
+
 TEST_F(CloudDbDurability, ADamagedTreeJsonIsRefusedNotOverwritten) {
     CloseCloud();
     std::ofstream(serverDir + "/clouddb/tree.json") << "{\"a\":";
@@ -214,6 +278,58 @@ TEST_F(CloudDbDurability, WritesReportedDoneSurviveAKillAtAnyPoint) {
     }
     EXPECT_GT(reported.size(), std::size_t(rounds)); // the kills did land between confirmations
     OpenCloud();
+}
+
+} // namespace
+
+namespace {
+
+class CloudDbFullDisk : public mirel::test::CloudTest {
+protected:
+    void TearDown() override {
+        platform::DiskSpace::InjectWriteError(0);
+        CloudTest::TearDown();
+    }
+    int DiskErrors() const { return log.Count(engine::LogLevel::Error); }
+    int fulls = 0, recovered = 0; // outlive the test body: the close at tear-down may still report
+};
+
+// A full disk: the session goes on from memory (reads, local writes, start-up), confirmations wait,
+// the log says so once and then once a minute, and everything is written when space returns.
+TEST_F(CloudDbFullDisk, WritesWaitInMemoryAndAreSavedWhenSpaceReturns) {
+    SetNow("a", 1);
+    platform::DiskSpace::OnFull().AddListener([&] { ++fulls; });
+    platform::DiskSpace::OnRecovered().AddListener([&] { ++recovered; });
+    platform::DiskSpace::InjectWriteError(ENOSPC);
+    std::optional<platform::WriteResult> written;
+    db()->SetValue("b", 2, [&](const platform::WriteResult& r) { written = r; });
+    RunFor(10);
+    EXPECT_FALSE(written) << "confirmed before it was on disk";
+    EXPECT_EQ(GetNow("a").value, 1); // reads are answered
+    EXPECT_EQ(GetNow("b").value, 2); // the local view has the write
+    EXPECT_EQ(fulls, 1);
+    EXPECT_EQ(DiskErrors(), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "No space left on device"));
+    RunFor(120);
+    EXPECT_GE(DiskErrors(), 2);
+    EXPECT_LE(DiskErrors(), 3); // once a minute, not every frame
+    EXPECT_EQ(fulls, 1);
+    EXPECT_TRUE(platform::DiskSpace::Full());
+
+    platform::DiskSpace::InjectWriteError(0);
+    RunFor(61); // the longest back-off
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->isSuccess) << written->error;
+    EXPECT_EQ(recovered, 1);
+    EXPECT_FALSE(platform::DiskSpace::Full());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Disk writes work again"));
+    Restart();
+    EXPECT_EQ(cloud().ServerGet("b"), 2);
+    // A second episode is reported again.
+    platform::DiskSpace::InjectWriteError(ENOSPC);
+    db()->SetValue("c", 3, {});
+    RunFor(2);
+    EXPECT_EQ(fulls, 2);
 }
 
 } // namespace
