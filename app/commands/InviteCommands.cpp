@@ -9,11 +9,13 @@
 #include "platform/EmbeddedServices.h"
 #include "platform/Services.h"
 #include "src/core/AsyncStaticCoroutine.h"
+#include "src/core/GameSettings.h"
 #include "src/database/Client_Model.h"
 #include "src/database/DB_Controller.h"
 #include "src/database/Player.h"
 #include "src/database/User.h"
 #include "src/events/KovaltoEvents.h"
+#include "src/invites/InviteSettings.h"
 
 #include <functional>
 #include <memory>
@@ -179,6 +181,13 @@ void AddInviteCommands(Client& client) {
                     if (engine::Application::clipboard.find(want) != std::string::npos) return CommandResult{true, ""};
                     return Failed("not on the clipboard: " + rest + "\nclipboard: " + engine::Application::clipboard);
                 });
+    console.Add("expect-not-clipboard", "expect-not-clipboard TEXT", "fail if the clipboard holds TEXT",
+                [](const std::vector<std::string>&, const std::string& rest) {
+                    std::string unwanted = Expected(rest);
+                    if (unwanted.empty()) return CommandResult{false, "expect-not-clipboard wants a text"};
+                    if (engine::Application::clipboard.find(unwanted) == std::string::npos) return CommandResult{true, ""};
+                    return Failed("on the clipboard: " + rest + "\nclipboard: " + engine::Application::clipboard);
+                });
     console.Add("expect-url", "expect-url TEXT", "fail unless the last address the app opened holds TEXT",
                 [](const std::vector<std::string>&, const std::string& rest) {
                     std::string want = Unquote(rest);
@@ -204,7 +213,24 @@ void AddInviteCommands(Client& client) {
                 });
 }
 
+// Without hosted services the session names no outside address: invite links, short links, the
+// store page and the messenger use the app's own scheme, and the embedded deep-link service
+// answers for them.
+void UseLocalInviteAddresses(Client& client) {
+    if (client.options().services == ClientOptions::Services::Hosted) return;
+    auto settings = Kovalto::Invites::InviteSettings::Instance();
+    settings.siteUrl = "mirel://app";
+    settings.messengerUrl = "mirel://messenger";
+    settings.storeDetailsUrl = "market://details";
+    Kovalto::Invites::InviteSettings::SetInstance(settings);
+    auto game = Kovalto::GameSettings::Instance();
+    game.UrlPrefix = "mirel://links";
+    Kovalto::GameSettings::SetInstance(game);
+    if (client.services() && client.services()->deepLinks()) client.services()->deepLinks()->SetShortLinkPrefix("mirel://links/");
+}
+
 const bool registered = Client::RegisterCommands(AddInviteCommands);
+const bool hooked = Client::RegisterStartHook(UseLocalInviteAddresses);
 
 } // namespace
 } // namespace mirel::app

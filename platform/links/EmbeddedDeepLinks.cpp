@@ -152,7 +152,7 @@ std::string EmbeddedDeepLinks::DeepLinkOf(const std::string& longLink) {
 }
 
 std::string EmbeddedDeepLinks::Resolve(const std::string& url) const {
-    if (url.rfind(kShortHost, 0) == 0 && url.find('?') == std::string::npos) {
+    if (url.rfind(_shortPrefix, 0) == 0 && url.find('?') == std::string::npos) {
         auto links = LoadShortLinks();
         auto it = links.find(url);
         return it == links.end() ? std::string() : DeepLinkOf(it->second);
@@ -180,7 +180,7 @@ std::shared_ptr<ShortLinkOperation> EmbeddedDeepLinks::GetShortLinkAsync(const s
     auto links = LoadShortLinks();
     std::string shortLink;
     for (uint64_t salt = 0;; ++salt) {
-        shortLink = kShortHost + Base62(Fnv1a(longLink, salt), size);
+        shortLink = _shortPrefix + Base62(Fnv1a(longLink, salt), size);
         auto it = links.find(shortLink);
         if (it == links.end() || it->second == longLink) break;
     }

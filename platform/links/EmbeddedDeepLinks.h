@@ -34,6 +34,10 @@ public:
     // url itself when it has no such parameter.
     static std::string DeepLinkOf(const std::string& longLink);
 
+    // Where short links live (kShortHost unless set).
+    void SetShortLinkPrefix(std::string prefix) { _shortPrefix = std::move(prefix); }
+    const std::string& ShortLinkPrefix() const { return _shortPrefix; }
+
     ShortLinkMode Mode() const { return _mode; }
     bool SetMode(ShortLinkMode mode, std::string* error = nullptr);
     static const char* ModeName(ShortLinkMode mode);
@@ -43,6 +47,7 @@ private:
     std::map<std::string, std::string> LoadShortLinks() const;
 
     std::string _dir;
+    std::string _shortPrefix = kShortHost;
     ShortLinkMode _mode = ShortLinkMode::Ok;
     std::map<std::string, std::string> _extras;
     int _serial = 0; // of the link the intent holds
