@@ -49,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
     Check(input, *receiver);
     Check("https://mirel.kovalto.com/invite-friends?invite_code=" + input, *receiver);
-    Check("https://mirel.page.link/?apn=com.kovalto.mirel&referrer=utm_source=mgm-u1&utm_medium=cpc&anid=admob&link="
-          "https://mirel.kovalto.com/invite-friends?" + input,
+    Check("https://mirel.page.link/"
+          "?apn=com.kovalto.mirel&referrer=utm_source=mgm-u1&utm_medium=cpc&anid=admob&link="
+          "https://mirel.kovalto.com/invite-friends?" +
+              input,
           *receiver);
     return 0;
 }

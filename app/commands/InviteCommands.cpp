@@ -121,7 +121,8 @@ engine::Routine EmailSignIn(std::string email, std::string password,
         auto player = std::make_shared<Player>();
         player->SetId(authUser.userId);
         auto made = std::make_shared<std::optional<bool>>();
-        schema->CreateUser(client, player, [made](const Kovalto::DataBase::ServerResultBase& r) { *made = r.isSuccess; });
+        schema->CreateUser(client, player,
+                           [made](const Kovalto::DataBase::ServerResultBase& r) { *made = r.isSuccess; });
         auto w6 = engine::WaitUntil([made] { return made->has_value(); });
         co_await w6;
         if (!**made) {
@@ -148,7 +149,8 @@ engine::Routine EmailSignIn(std::string email, std::string password,
 
 void AddInviteCommands(Client& client) {
     auto& console = client.console();
-    console.Add("link", "link URL", "the phone opens URL for the app (before the first scene: the launch link)",
+    console.Add("link", "link URL",
+                "the phone opens URL for the app (before the first scene: the launch link)",
                 [&client](const std::vector<std::string>& a, const std::string&) {
                     if (a.size() != 1) return CommandResult{false, "link wants one address"};
                     auto* services = client.services();
@@ -158,18 +160,24 @@ void AddInviteCommands(Client& client) {
                     client.Settle();
                     return CommandResult{true, ""};
                 });
-    console.Add("shortlinks", "shortlinks ok|error|cancel", "how the deep-link service answers short-link requests",
+    console.Add("shortlinks", "shortlinks ok|error|cancel",
+                "how the deep-link service answers short-link requests",
                 [&client](const std::vector<std::string>& a, const std::string&) {
                     auto* services = client.services();
                     if (!services || !services->deepLinks())
                         return CommandResult{false, "the embedded services are not running"};
                     auto links = services->deepLinks();
-                    if (a.empty()) return CommandResult{true, platform::EmbeddedDeepLinks::ModeName(links->Mode())};
+                    if (a.empty())
+                        return CommandResult{true, platform::EmbeddedDeepLinks::ModeName(links->Mode())};
                     platform::ShortLinkMode mode;
-                    if (a[0] == "ok") mode = platform::ShortLinkMode::Ok;
-                    else if (a[0] == "error") mode = platform::ShortLinkMode::Error;
-                    else if (a[0] == "cancel") mode = platform::ShortLinkMode::Cancel;
-                    else return CommandResult{false, "shortlinks wants ok, error or cancel"};
+                    if (a[0] == "ok")
+                        mode = platform::ShortLinkMode::Ok;
+                    else if (a[0] == "error")
+                        mode = platform::ShortLinkMode::Error;
+                    else if (a[0] == "cancel")
+                        mode = platform::ShortLinkMode::Cancel;
+                    else
+                        return CommandResult{false, "shortlinks wants ok, error or cancel"};
                     std::string error;
                     if (!links->SetMode(mode, &error)) return CommandResult{false, error};
                     return CommandResult{true, ""};
@@ -178,39 +186,45 @@ void AddInviteCommands(Client& client) {
                 [](const std::vector<std::string>&, const std::string& rest) {
                     std::string want = Expected(rest);
                     if (want.empty()) return CommandResult{false, "expect-clipboard wants a text"};
-                    if (engine::Application::clipboard.find(want) != std::string::npos) return CommandResult{true, ""};
-                    return Failed("not on the clipboard: " + rest + "\nclipboard: " + engine::Application::clipboard);
+                    if (engine::Application::clipboard.find(want) != std::string::npos)
+                        return CommandResult{true, ""};
+                    return Failed("not on the clipboard: " + rest +
+                                  "\nclipboard: " + engine::Application::clipboard);
                 });
     console.Add("expect-not-clipboard", "expect-not-clipboard TEXT", "fail if the clipboard holds TEXT",
                 [](const std::vector<std::string>&, const std::string& rest) {
                     std::string unwanted = Expected(rest);
                     if (unwanted.empty()) return CommandResult{false, "expect-not-clipboard wants a text"};
-                    if (engine::Application::clipboard.find(unwanted) == std::string::npos) return CommandResult{true, ""};
-                    return Failed("on the clipboard: " + rest + "\nclipboard: " + engine::Application::clipboard);
+                    if (engine::Application::clipboard.find(unwanted) == std::string::npos)
+                        return CommandResult{true, ""};
+                    return Failed("on the clipboard: " + rest +
+                                  "\nclipboard: " + engine::Application::clipboard);
                 });
     console.Add("expect-url", "expect-url TEXT", "fail unless the last address the app opened holds TEXT",
                 [](const std::vector<std::string>&, const std::string& rest) {
                     std::string want = Unquote(rest);
                     if (want.empty()) return CommandResult{false, "expect-url wants a text"};
                     const auto& urls = engine::Application::openedUrls;
-                    if (!urls.empty() && urls.back().find(want) != std::string::npos) return CommandResult{true, ""};
+                    if (!urls.empty() && urls.back().find(want) != std::string::npos)
+                        return CommandResult{true, ""};
                     return Failed("the last address opened does not hold: " + rest +
                                   "\nlast opened: " + (urls.empty() ? std::string("(none)") : urls.back()));
                 });
-    console.Add("email-signin", "email-signin EMAIL PASSWORD",
-                "sign in with e-mail (a new address gets a confirmed account first)",
-                [&client](const std::vector<std::string>& a, const std::string&) {
-                    if (a.size() != 2) return CommandResult{false, "email-signin wants an e-mail and a password"};
-                    auto* services = client.services();
-                    if (!services) return CommandResult{false, "the embedded services are not running"};
-                    // The client outlives every routine; the services it holds may change at a restart.
-                    auto outbox = [&client] {
-                        return client.services() ? client.services()->OutboxMails() : std::vector<std::string>{};
-                    };
-                    Kovalto::Core::Async::AsyncStaticCoroutine::StartAsyncCoroutine(EmailSignIn(a[0], a[1], outbox));
-                    client.Settle();
-                    return CommandResult{true, ""};
-                });
+    console.Add(
+        "email-signin", "email-signin EMAIL PASSWORD",
+        "sign in with e-mail (a new address gets a confirmed account first)",
+        [&client](const std::vector<std::string>& a, const std::string&) {
+            if (a.size() != 2) return CommandResult{false, "email-signin wants an e-mail and a password"};
+            auto* services = client.services();
+            if (!services) return CommandResult{false, "the embedded services are not running"};
+            // The client outlives every routine; the services it holds may change at a restart.
+            auto outbox = [&client] {
+                return client.services() ? client.services()->OutboxMails() : std::vector<std::string>{};
+            };
+            Kovalto::Core::Async::AsyncStaticCoroutine::StartAsyncCoroutine(EmailSignIn(a[0], a[1], outbox));
+            client.Settle();
+            return CommandResult{true, ""};
+        });
 }
 
 // Without hosted services the session names no outside address: invite links, short links, the
@@ -226,7 +240,8 @@ void UseLocalInviteAddresses(Client& client) {
     auto game = Kovalto::GameSettings::Instance();
     game.UrlPrefix = "mirel://links";
     Kovalto::GameSettings::SetInstance(game);
-    if (client.services() && client.services()->deepLinks()) client.services()->deepLinks()->SetShortLinkPrefix("mirel://links/");
+    if (client.services() && client.services()->deepLinks())
+        client.services()->deepLinks()->SetShortLinkPrefix("mirel://links/");
 }
 
 const bool registered = Client::RegisterCommands(AddInviteCommands);

@@ -25,7 +25,15 @@ using Parts::AddButton;
 using Parts::AddText;
 constexpr auto T = Parts::ApiText;
 
-enum Page { Menu = 0, SharePage = 1, Indications = 2, HowItWorks = 3, Rules = 4, CodeEntry = 5, Accepted = 6 };
+enum Page {
+    Menu = 0,
+    SharePage = 1,
+    Indications = 2,
+    HowItWorks = 3,
+    Rules = 4,
+    CodeEntry = 5,
+    Accepted = 6
+};
 
 // A page object, hidden until its modal shows it.
 GameObject* Page(GameObject* root, const std::string& name) {
@@ -37,8 +45,9 @@ GameObject* Page(GameObject* root, const std::string& name) {
 
 using Action = Invites::InviteModalButton::Action;
 
-Invites::InviteModalButton* AddModalButton(const std::string& name, GameObject* parent, const std::string& label,
-                                           Manager::ModalManager* modal, Action action, int painel = 0,
+Invites::InviteModalButton* AddModalButton(const std::string& name, GameObject* parent,
+                                           const std::string& label, Manager::ModalManager* modal,
+                                           Action action, int painel = 0,
                                            Invites::MainPainelInvite* share = nullptr) {
     auto* binding = AddButton(name, parent, label)->gameObject()->AddComponent<Invites::InviteModalButton>();
     binding->modal = modal;
@@ -64,7 +73,8 @@ Manager::ModalPainel* BuildMenu(GameObject* root, Manager::ModalManager* modal) 
                                            {Ids::EnterInviteCode, CodeEntry}};
     int n = 0;
     for (const auto& entry : entries)
-        AddModalButton("Entry" + std::to_string(n++), page, T(entry.first), modal, Action::ShowPainel, entry.second);
+        AddModalButton("Entry" + std::to_string(n++), page, T(entry.first), modal, Action::ShowPainel,
+                       entry.second);
     return painel;
 }
 
@@ -138,7 +148,8 @@ Manager::ModalPainel* BuildTextPage(GameObject* root, Manager::ModalManager* mod
     return painel;
 }
 
-Manager::ModalPainel* BuildCodeEntry(GameObject* root, Manager::ModalManager* modal, Manager::Window* window) {
+Manager::ModalPainel* BuildCodeEntry(GameObject* root, Manager::ModalManager* modal,
+                                     Manager::Window* window) {
     auto* page = Page(root, "CodeEntry");
     auto* painel = page->AddComponent<Invites::InsertCodePainel>();
     painel->window = window;
@@ -172,8 +183,10 @@ GameObject* BuildInviteFriendsModal(GameObject* parent) {
     pages.modalPainels.emplace_back(BuildMenu(root, modal));
     pages.modalPainels.emplace_back(BuildShare(root, modal));
     pages.modalPainels.emplace_back(BuildIndications(root, modal));
-    pages.modalPainels.emplace_back(BuildTextPage(root, modal, "HowItWorks", Ids::InviteHowItWorks, Ids::InviteHowItWorksText));
-    pages.modalPainels.emplace_back(BuildTextPage(root, modal, "Rules", Ids::InviteRules, Ids::InviteRulesText));
+    pages.modalPainels.emplace_back(
+        BuildTextPage(root, modal, "HowItWorks", Ids::InviteHowItWorks, Ids::InviteHowItWorksText));
+    pages.modalPainels.emplace_back(
+        BuildTextPage(root, modal, "Rules", Ids::InviteRules, Ids::InviteRulesText));
     pages.modalPainels.emplace_back(BuildCodeEntry(root, modal, window));
     pages.modalPainels.emplace_back(BuildAccepted(root));
     modal->painelsTypes = {pages};
@@ -184,7 +197,8 @@ GameObject* BuildInviteFriendsModal(GameObject* parent) {
 } // namespace
 
 void RegisterInviteWindows() {
-    UI::WindowTemplates::Register(Invites::InviteCodeDynamicLinkAvaliable::kWindowName, BuildInviteFriendsModal);
+    UI::WindowTemplates::Register(Invites::InviteCodeDynamicLinkAvaliable::kWindowName,
+                                  BuildInviteFriendsModal);
 }
 
 } // namespace Kovalto::Content

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "engine/net/Uri.h"
 #include "platform/DurableFile.h"
 
 #include <cstdint>
@@ -31,29 +32,6 @@ std::string Base62(uint64_t value, size_t length) {
     return out;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecode(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 } // namespace
 
 EmbeddedDeepLinks::EmbeddedDeepLinks(std::string dir) : _dir(std::move(dir)) {
@@ -61,8 +39,10 @@ EmbeddedDeepLinks::EmbeddedDeepLinks(std::string dir) : _dir(std::move(dir)) {
     if (!DurableFile::Read(_dir + "/state.json", text, nullptr)) return;
     auto state = nlohmann::json::parse(text, nullptr, false);
     std::string mode = state.is_object() ? state.value("shortLinks", std::string("ok")) : "ok";
-    if (mode == "error") _mode = ShortLinkMode::Error;
-    else if (mode == "cancel") _mode = ShortLinkMode::Cancel;
+    if (mode == "error")
+        _mode = ShortLinkMode::Error;
+    else if (mode == "cancel")
+        _mode = ShortLinkMode::Cancel;
 }
 
 const char* EmbeddedDeepLinks::ModeName(ShortLinkMode mode) {
@@ -81,8 +61,8 @@ bool EmbeddedDeepLinks::SetMode(ShortLinkMode mode, std::string* error) {
     _mode = mode;
     std::error_code ec;
     std::filesystem::create_directories(_dir, ec);
-    return DurableFile::WriteAtomic(_dir + "/state.json", nlohmann::json{{"shortLinks", ModeName(mode)}}.dump(),
-                                    error);
+    return DurableFile::WriteAtomic(_dir + "/state.json",
+                                    nlohmann::json{{"shortLinks", ModeName(mode)}}.dump(), error);
 }
 
 int EmbeddedDeepLinks::SubscribeLinkReceived(LinkHandler handler) {
@@ -145,7 +125,7 @@ std::string EmbeddedDeepLinks::DeepLinkOf(const std::string& longLink) {
         std::string value = longLink.substr(at + 6);
         auto hash = value.find('#');
         if (hash != std::string::npos) value.resize(hash);
-        if (value.find("://") == std::string::npos) value = PercentDecode(value);
+        if (value.find("://") == std::string::npos) value = engine::Uri::UnescapeDataString(value);
         return value;
     }
     return longLink;
@@ -161,7 +141,7 @@ std::string EmbeddedDeepLinks::Resolve(const std::string& url) const {
 }
 
 std::shared_ptr<ShortLinkOperation> EmbeddedDeepLinks::GetShortLinkAsync(const std::string& longLink,
-                                                                          ShortLinkPathLength length) {
+                                                                         ShortLinkPathLength length) {
     auto op = std::make_shared<ShortLinkOperation>();
     auto finish = [op](std::function<void()> how) { engine::MainThread::Post(std::move(how)); };
     if (_mode == ShortLinkMode::Cancel) {
@@ -176,7 +156,9 @@ std::shared_ptr<ShortLinkOperation> EmbeddedDeepLinks::GetShortLinkAsync(const s
         finish([op] { op->task->SetException("The long link is empty or too long."); });
         return op;
     }
-    const size_t size = length == ShortLinkPathLength::Short ? 4 : length == ShortLinkPathLength::Unguessable ? 17 : 8;
+    const size_t size = length == ShortLinkPathLength::Short         ? 4
+                        : length == ShortLinkPathLength::Unguessable ? 17
+                                                                     : 8;
     auto links = LoadShortLinks();
     std::string shortLink;
     for (uint64_t salt = 0;; ++salt) {

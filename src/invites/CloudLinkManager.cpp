@@ -15,8 +15,8 @@ namespace Kovalto::Invites {
 std::string CloudLinkManager::InviteLinkGenerator(const DataBase::Player& player) const {
     // The ampersands stay as they are: the referrer ends at the player id and the other pairs
     // are the link's own parameters, as the deep-link domain reads them.
-    const std::string web = InviteSettings::Instance().siteUrl + kInvitePath + "?" + kInviteCodeKey + "=" +
-                            player.invited_code;
+    const std::string web =
+        InviteSettings::Instance().siteUrl + kInvitePath + "?" + kInviteCodeKey + "=" + player.invited_code;
     return engine::Format("{0}/?apn={1}&referrer=utm_source=mgm-{2}&utm_medium=cpc&anid=admob&link={3}",
                           GameSettings::Instance().UrlPrefix, engine::Application::identifier, player.id, web)
         .value_or("");
@@ -37,7 +37,8 @@ std::shared_ptr<LinkTask> CloudLinkManager::GenerateShortLinkAsync(const std::st
         } else if (op->task->IsFaulted()) {
             engine::Log::Error("GetShortLinkAsync encountered an error: " + op->task->error());
         } else {
-            engine::Log::Info(engine::Format("Generated short link {0}", op->shortLink).value_or(op->shortLink));
+            engine::Log::Info(
+                engine::Format("Generated short link {0}", op->shortLink).value_or(op->shortLink));
             if (!op->warnings.empty()) engine::Log::Warning(op->warnings.front());
             out->link = op->shortLink;
         }

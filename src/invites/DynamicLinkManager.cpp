@@ -34,7 +34,8 @@ State& S() {
 
 } // namespace
 
-std::map<std::string, std::shared_ptr<IDynamicLinkEventReceived>>& DynamicLinkManager::dictionaryLinkInterfaceActions() {
+std::map<std::string, std::shared_ptr<IDynamicLinkEventReceived>>&
+DynamicLinkManager::dictionaryLinkInterfaceActions() {
     return S().receivers;
 }
 

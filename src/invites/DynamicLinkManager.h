@@ -12,14 +12,16 @@ namespace Kovalto::Invites {
 
 class DynamicLinkManager {
 public:
-    static std::map<std::string, std::shared_ptr<IDynamicLinkEventReceived>>& dictionaryLinkInterfaceActions();
+    static std::map<std::string, std::shared_ptr<IDynamicLinkEventReceived>>&
+    dictionaryLinkInterfaceActions();
     static std::map<std::string, LinkParams>& dictionaryBuffferLink();
 
     // Subscribes OnDynamicLink to the service's link-received event (once per process).
     static void Initialize();
     static void OnDynamicLink(const std::string& link);
     // A receiver already registered for the path is replaced, without replay.
-    static void SubscribeEvent(const std::string& eventName, std::shared_ptr<IDynamicLinkEventReceived> dynamicLinkEvent,
+    static void SubscribeEvent(const std::string& eventName,
+                               std::shared_ptr<IDynamicLinkEventReceived> dynamicLinkEvent,
                                bool IsPlayBuffer);
     static bool isInitialized();
 };

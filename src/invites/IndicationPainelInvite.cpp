@@ -45,7 +45,8 @@ void IndicationPainelInvite::RemapRefs(const engine::RefRemapper& map) {
 void IndicationPainelInvite::Start() {
     if (messageText)
         messageText->text =
-            engine::Format(Api(Ids::InviteIndicationsMessage), InviteSettings::Instance().productName).value_or("");
+            engine::Format(Api(Ids::InviteIndicationsMessage), InviteSettings::Instance().productName)
+                .value_or("");
     if (cashButton) {
         // The status may have arrived before this first frame of the panel.
         cashButton->interactable = !_requesting && indicationStatus.is_avaliable();
@@ -62,7 +63,8 @@ void IndicationPainelInvite::OnDestroy() {
 
 std::string IndicationPainelInvite::CashButtonText(const IndicationStatus& status) {
     if (status.is_avaliable())
-        return engine::FormatC(engine::Culture::PtBR(), Api(Ids::RedeemIndications), status.GetCashValueRedeemed())
+        return engine::FormatC(engine::Culture::PtBR(), Api(Ids::RedeemIndications),
+                               status.GetCashValueRedeemed())
             .value_or("");
     // What is still missing for the next payout (the count, not the cash value).
     const int missing = IndicationStatus::minIndication - std::max(0, status.pending_indications);

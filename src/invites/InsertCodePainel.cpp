@@ -52,7 +52,8 @@ void InsertCodePainel::OnShowPainel() {
 }
 
 bool InsertCodePainel::FieldValid() const {
-    return codeInputField && codeInputField->IsValidade() && DataBase::IsValidInviteCode(codeInputField->text());
+    return codeInputField && codeInputField->IsValidade() &&
+           DataBase::IsValidInviteCode(codeInputField->text());
 }
 
 void InsertCodePainel::Update() {

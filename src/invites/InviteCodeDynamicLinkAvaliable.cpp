@@ -36,19 +36,22 @@ bool SignedInStateSettled() {
     auto auth = platform::Services::Auth();
     auto user = auth ? auth->CurrentUser() : std::nullopt;
     if (!user || user->isAnonymous) return true;
-    return User::isLogin() && DataBase::Client_Model::current && DataBase::Client_Model::current->id == user->userId;
+    return User::isLogin() && DataBase::Client_Model::current &&
+           DataBase::Client_Model::current->id == user->userId;
 }
 
 engine::Routine AfterSignIn(std::weak_ptr<InviteCodeDynamicLinkAvaliable> weak) {
     const double until = engine::Time::unscaledTime + kSignInWait;
-    auto wait = engine::WaitUntil([until] { return SignedInStateSettled() || engine::Time::unscaledTime > until; });
+    auto wait =
+        engine::WaitUntil([until] { return SignedInStateSettled() || engine::Time::unscaledTime > until; });
     co_await wait;
     if (auto self = weak.lock()) self->OnLogin();
 }
 
 } // namespace
 
-std::shared_ptr<InviteCodeDynamicLinkAvaliable> InviteCodeDynamicLinkAvaliable::Create(const Tag::LocalizeTag& tag) {
+std::shared_ptr<InviteCodeDynamicLinkAvaliable>
+InviteCodeDynamicLinkAvaliable::Create(const Tag::LocalizeTag& tag) {
     std::shared_ptr<InviteCodeDynamicLinkAvaliable> receiver(new InviteCodeDynamicLinkAvaliable(tag));
     std::string stored = StoredCode();
     if (!stored.empty()) {
@@ -76,8 +79,8 @@ void InviteCodeDynamicLinkAvaliable::InviteCodeReceivedEvent(const std::string& 
 
 bool InviteCodeDynamicLinkAvaliable::CheckIsValidUser(const std::string& indicated_by_code) const {
     auto player = Player::current;
-    return User::isLogin() && !User::isLoginAnonymous() && player && player->invited_code != indicated_by_code &&
-           player->invited_by_code.empty();
+    return User::isLogin() && !User::isLoginAnonymous() && player &&
+           player->invited_code != indicated_by_code && player->invited_by_code.empty();
 }
 
 void InviteCodeDynamicLinkAvaliable::InviteCodeCheckOrSaveValue(const std::string& indicated_by_code) {
@@ -109,29 +112,31 @@ void InviteCodeDynamicLinkAvaliable::SetInviteCode(const std::string& indicated_
     std::weak_ptr<Player> weakPlayer = player;
     const Tag::LocalizeTag windowTag = tag;
     const std::string code = indicated_by_code;
-    player->InsertInvitedCodeDB(code, [weak, weakPlayer, windowTag, code](const DataBase::ServerResultBase& r) {
-        Loading::CloseLoading();
-        auto self = weak.lock();
-        if (self) self->_applying = false;
-        if (!r.isSuccess) {
-            engine::Log::Error(r.Message());
-            if (!self) return;
-            // A code nobody owns will never be accepted: trying it at every sign-in is pointless.
-            // Any other failure keeps the code for the next sign-in or start.
-            if (r.Message() == kNoOwner) {
-                self->Reset();
-            } else {
-                StoreCode(code);
-                self->SubscribeUserChange();
+    player->InsertInvitedCodeDB(
+        code, [weak, weakPlayer, windowTag, code](const DataBase::ServerResultBase& r) {
+            Loading::CloseLoading();
+            auto self = weak.lock();
+            if (self) self->_applying = false;
+            if (!r.isSuccess) {
+                engine::Log::Error(r.Message());
+                if (!self) return;
+                // A code nobody owns will never be accepted: trying it at every sign-in is pointless.
+                // Any other failure keeps the code for the next sign-in or start.
+                if (r.Message() == kNoOwner) {
+                    self->Reset();
+                } else {
+                    StoreCode(code);
+                    self->SubscribeUserChange();
+                }
+                return;
             }
-            return;
-        }
-        if (auto me = weakPlayer.lock())
-            me->SetPointsDB(kIndicatedPoints, kGainPrefix + me->invited_by_code, "");
-        if (auto* window = Manager::WindowManager::SetWindow(windowTag, kWindowName, true, false))
-            if (auto* modal = window->GetComponent<Manager::ModalManager>()) modal->SetPainel(kAcceptedPainel);
-        if (self) self->Reset();
-    });
+            if (auto me = weakPlayer.lock())
+                me->SetPointsDB(kIndicatedPoints, kGainPrefix + me->invited_by_code, "");
+            if (auto* window = Manager::WindowManager::SetWindow(windowTag, kWindowName, true, false))
+                if (auto* modal = window->GetComponent<Manager::ModalManager>())
+                    modal->SetPainel(kAcceptedPainel);
+            if (self) self->Reset();
+        });
 }
 
 void InviteCodeDynamicLinkAvaliable::Reset() {

@@ -120,8 +120,8 @@ engine::Routine MainPainelInvite::ShareRoutine(Share share) {
         engine::Clipboard::Set(text);
         co_return;
     }
-    engine::Application::OpenURL(InviteSettings::Instance().messengerUrl + "/send?text=" +
-                                 engine::Uri::EscapeDataString(text));
+    engine::Application::OpenURL(InviteSettings::Instance().messengerUrl +
+                                 "/send?text=" + engine::Uri::EscapeDataString(text));
     if (mainModalInvite) mainModalInvite->CloseModal();
 }
 

@@ -43,8 +43,8 @@ protected:
     void TearDown() override {
         if (!HasFailure() && Player::current)
             EXPECT_EQ(Kovalto::DataBase::LedgerAudit::Check(Server("players/" + uid),
-                                                           Server("extract_points/" + uid + "/data_extract"),
-                                                           Server("pix_for_trade_points/" + uid)),
+                                                            Server("extract_points/" + uid + "/data_extract"),
+                                                            Server("pix_for_trade_points/" + uid)),
                       std::vector<std::string>{});
         LoopbackBackendTest::TearDown();
     }
@@ -103,7 +103,8 @@ TEST_F(InviteFlowTest, ALinkWhileAnonymousIsKeptAndPaysOnceAtTheNextEmailSignIn)
     OpenLink(kInviter);
     EXPECT_EQ(Stored(), kInviter);
     EXPECT_TRUE(Indicated(kInviter).is_null());
-    EXPECT_TRUE(Server("players/" + uid + "/invited_by_code") == "" || Server("players/" + uid + "/invited_by_code").is_null());
+    EXPECT_TRUE(Server("players/" + uid + "/invited_by_code") == "" ||
+                Server("players/" + uid + "/invited_by_code").is_null());
 
     SignInWithEmail();
     ASSERT_TRUE(RunUntil([&] { return !Indicated(kInviter).is_null() && Modal(); })) << Screen();
@@ -231,7 +232,9 @@ TEST_F(InviteFlowTest, TheCashButtonFollowsThePendingIndications) {
         GiveIndications(c.valid, c.redeemed, 2);
         auto* modal = OpenModal(2);
         ASSERT_TRUE(modal);
-        auto* painel = WindowManager::currentWindow()->gameObject()->GetComponentInChildren<Kovalto::Invites::IndicationPainelInvite>();
+        auto* painel = WindowManager::currentWindow()
+                           ->gameObject()
+                           ->GetComponentInChildren<Kovalto::Invites::IndicationPainelInvite>();
         ASSERT_TRUE(painel) << Screen();
         ASSERT_TRUE(RunUntil([&] { return !painel->isRequesting(); }));
         Frames(2);
@@ -245,7 +248,9 @@ TEST_F(InviteFlowTest, TheCashButtonFollowsThePendingIndications) {
 TEST_F(InviteFlowTest, NineteenPendingPayFiveReaisConsumingTen) {
     GiveIndications(19, 0);
     OpenModal(2);
-    auto* painel = WindowManager::currentWindow()->gameObject()->GetComponentInChildren<Kovalto::Invites::IndicationPainelInvite>();
+    auto* painel = WindowManager::currentWindow()
+                       ->gameObject()
+                       ->GetComponentInChildren<Kovalto::Invites::IndicationPainelInvite>();
     ASSERT_TRUE(RunUntil([&] { return !painel->isRequesting(); }));
     Frames(2);
     ASSERT_TRUE(Press("Resgatar R$ 5,00")) << Screen();
@@ -265,7 +270,8 @@ TEST_F(InviteFlowTest, NineteenPendingPayFiveReaisConsumingTen) {
     Frames(1);
     ASSERT_TRUE(Type("Key", "11912345678"));
     ASSERT_TRUE(Press("Enviar"));
-    ASSERT_TRUE(RunUntil([&] { return Server("user_invited_by_code/" + std::string(kOwn) + "/invites_count") == 10; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return Server("user_invited_by_code/" + std::string(kOwn) + "/invites_count") == 10; }));
     auto requests = Server("pix_by_indication/" + uid);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests.begin().value()["transferred_money"], "R$ 5,00");
@@ -284,7 +290,8 @@ TEST_F(InviteFlowTest, ReachingLevelTenMarksTheIndicationValidOnce) {
     Player::current->SetLastLevelDB(10);
     EXPECT_TRUE(Player::current->is_invited);
     ASSERT_TRUE(RunUntil([&] {
-        return Server("user_invited_by_code/" + std::string(kInviter) + "/users_invited/" + uid + "/is_invited") == true;
+        return Server("user_invited_by_code/" + std::string(kInviter) + "/users_invited/" + uid +
+                      "/is_invited") == true;
     }));
     EXPECT_EQ(Server("players/" + uid + "/is_invited"), true);
     // Later levels change nothing: the flag is written once.
@@ -328,7 +335,8 @@ TEST_F(InviteFlowTest, CopyAndShareCarryTheCodeAndTheShortLink) {
     ASSERT_TRUE(Press("Copiar código"));
     ASSERT_TRUE(RunUntil([&] { return !engine::Application::clipboard.empty(); }));
     EXPECT_EQ(engine::Application::clipboard.find("page.link"), std::string::npos);
-    EXPECT_EQ(engine::Application::clipboard.substr(engine::Application::clipboard.size() - 11), kOwn + std::string("\n"));
+    EXPECT_EQ(engine::Application::clipboard.substr(engine::Application::clipboard.size() - 11),
+              kOwn + std::string("\n"));
 }
 
 TEST_F(InviteFlowTest, TheSharePanelMakesACodeForAPlayerWithoutOne) {
@@ -374,7 +382,9 @@ TEST_F(InviteFlowTest, TwoDevicesEndToEnd) {
     ASSERT_EQ(Player::current->id, uidA);
     uid = uidA;
     OpenModal(2);
-    auto* painel = WindowManager::currentWindow()->gameObject()->GetComponentInChildren<Kovalto::Invites::IndicationPainelInvite>();
+    auto* painel = WindowManager::currentWindow()
+                       ->gameObject()
+                       ->GetComponentInChildren<Kovalto::Invites::IndicationPainelInvite>();
     ASSERT_TRUE(RunUntil([&] { return !painel->isRequesting(); }));
     Frames(2);
     EXPECT_EQ(painel->indicationStatus.pending_indications, 1);

@@ -46,13 +46,15 @@ TEST_F(InviteLinksTest, OnlyATenDigitCodeOnTheInvitePathIsTaken) {
 }
 
 TEST_F(InviteLinksTest, ALongLinkLeadsToTheDeepLinkItCarries) {
-    EXPECT_EQ(EmbeddedDeepLinks::DeepLinkOf("https://mirel.page.link/?apn=com.kovalto.mirel&referrer=utm_source=mgm-u1"
-                                            "&utm_medium=cpc&anid=admob&link=https://mirel.kovalto.com/invite-friends?"
-                                            "invite_code=0123456789"),
+    EXPECT_EQ(EmbeddedDeepLinks::DeepLinkOf(
+                  "https://mirel.page.link/?apn=com.kovalto.mirel&referrer=utm_source=mgm-u1"
+                  "&utm_medium=cpc&anid=admob&link=https://mirel.kovalto.com/invite-friends?"
+                  "invite_code=0123456789"),
               "https://mirel.kovalto.com/invite-friends?invite_code=0123456789");
-    EXPECT_EQ(EmbeddedDeepLinks::DeepLinkOf("https://mirel.page.link/?link=https%3A%2F%2Fm.com%2Finvite-friends%3F"
-                                            "invite_code%3D5550001111"),
-              "https://m.com/invite-friends?invite_code=5550001111");
+    EXPECT_EQ(
+        EmbeddedDeepLinks::DeepLinkOf("https://mirel.page.link/?link=https%3A%2F%2Fm.com%2Finvite-friends%3F"
+                                      "invite_code%3D5550001111"),
+        "https://m.com/invite-friends?invite_code=5550001111");
     EXPECT_EQ(EmbeddedDeepLinks::DeepLinkOf("https://m.com/invite-friends?invite_code=1"),
               "https://m.com/invite-friends?invite_code=1");
 }
@@ -116,7 +118,8 @@ TEST_F(DeepLinkServiceTest, ALaunchLinkReachesTheFirstSubscriberOnALaterFrameUnt
 
 TEST_F(DeepLinkServiceTest, AShortLinkOpensOnAnotherDeviceAndFaultsAnswerWithoutALink) {
     const std::string longLink =
-        "https://mirel.page.link/?apn=x&referrer=utm_source=mgm-u1&utm_medium=cpc&anid=admob&link=https://m.com/"
+        "https://mirel.page.link/?apn=x&referrer=utm_source=mgm-u1&utm_medium=cpc&anid=admob&link=https://"
+        "m.com/"
         "invite-friends?invite_code=0123456789";
     auto links = std::make_shared<EmbeddedDeepLinks>(dir);
     auto op = links->GetShortLinkAsync(longLink, platform::ShortLinkPathLength::Short);
