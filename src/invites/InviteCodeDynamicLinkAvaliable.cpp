@@ -30,13 +30,13 @@ void StoreCode(const std::string& code) {
     engine::PlayerPrefs::Save();
 }
 
-// Whether the signed-in state matches the sign-in service's user (a sign-in publishes its
-// records some frames after the service reports it).
+// Whether the signed-in state shows the sign-in service's e-mail user (a sign-in publishes its
+// records, and a linked account its new kind, some frames after the service reports it).
 bool SignedInStateSettled() {
     auto auth = platform::Services::Auth();
     auto user = auth ? auth->CurrentUser() : std::nullopt;
     if (!user || user->isAnonymous) return true;
-    return User::isLogin() && DataBase::Client_Model::current &&
+    return User::isLogin() && !User::isLoginAnonymous() && DataBase::Client_Model::current &&
            DataBase::Client_Model::current->id == user->userId;
 }
 

@@ -125,6 +125,23 @@ TEST_F(InviteFlowTest, ALinkWhileAnonymousIsKeptAndPaysOnceAtTheNextEmailSignIn)
     EXPECT_EQ(Stored(), "");
 }
 
+TEST_F(InviteFlowTest, AnEmailSignInSeenByTheSignInServicePaysWithoutTheLoginEvent) {
+    MakeReceiver();
+    OpenLink(kInviter);
+    ASSERT_EQ(Stored(), kInviter);
+    // Whatever screen signs in: the service's user changes, then the signed-in state follows.
+    auto linked = AuthNow([](platform::AuthCallback done) {
+        platform::Services::Auth()->LinkWithEmailCredential("ana@exemplo.com", "Senha123!", done);
+    });
+    ASSERT_TRUE(linked.isSuccess) << linked.error;
+    RunFor(1);
+    EXPECT_TRUE(Indicated(kInviter).is_null()); // still published as anonymous
+    User::current->SetIsAnonymous(false);
+    ASSERT_TRUE(RunUntil([&] { return !Indicated(kInviter).is_null(); }));
+    EXPECT_EQ(Indicated(kInviter)["point_received"], 40);
+    EXPECT_EQ(Stored(), "");
+}
+
 TEST_F(InviteFlowTest, AStoredCodeIsTriedAgainWhenTheAppStartsAgain) {
     MakeReceiver();
     OpenLink(kInviter);
