@@ -105,6 +105,8 @@ engine::Routine EmailSignIn(std::string email, std::string password,
         co_return;
     }
     const platform::AuthUser authUser = *wait->result->user;
+    // The records read next replace the current client: the old one's device watch goes.
+    std::shared_ptr<Client_Model> previous = Client_Model::current;
     struct Read {
         std::optional<Kovalto::DataBase::ServerResult<std::shared_ptr<User>>> result;
     };
@@ -135,6 +137,7 @@ engine::Routine EmailSignIn(std::string email, std::string password,
         co_return;
     }
     user->SetIsAnonymous(false);
+    if (previous && previous != Client_Model::current) previous->DisconnectClient();
     if (auto client = Client_Model::current) {
         if (client->device_id != engine::Application::deviceUniqueIdentifier)
             client->SetDeviceIdDB(engine::Application::deviceUniqueIdentifier);
