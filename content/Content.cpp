@@ -7,6 +7,7 @@
 #include "content/scenes/LoadScene.h"
 #include "content/templates/AccountWindows.h"
 #include "content/templates/CashOutWindows.h"
+#include "content/templates/InviteWindows.h"
 #include "content/templates/ConnectionWindow.h"
 #include "content/templates/RateUsWindow.h"
 #include "content/templates/ProductsWindows.h"
@@ -15,6 +16,7 @@
 #include "content/templates/StatementWindow.h"
 #include "content/templates/Templates.h"
 #include "src/core/Launcher.h"
+#include "src/invites/DynamicLinkManager.h"
 #include "src/events/LogEvents.h"
 #include "src/remote/InAppUpdate.h"
 #include "src/remote/LevelbundleManager.h"
@@ -50,6 +52,9 @@ void Install() {
     RegisterRewardsWindows();
     RegisterCashOutWindows();
     RegisterAccountWindows();
+    RegisterInviteWindows();
+    // The engine starts the deep-link router before the first scene loads.
+    Invites::DynamicLinkManager::Initialize();
 }
 
 } // namespace Kovalto::Content

@@ -134,6 +134,7 @@ EmbeddedOpenResult EmbeddedServices::Open(const std::string& serverDir, const st
     services->_first = MakeDevice(hub, deviceDataDir);
     services->_analytics = EmbeddedAnalytics::Open(serverDir + "/analytics");
     services->_store = std::make_shared<EmbeddedStore>(serverDir + "/store");
+    services->_deepLinks = std::make_shared<EmbeddedDeepLinks>(serverDir + "/links");
     std::weak_ptr<EmbeddedHub> weak = hub;
     hub->frameHook = engine::Engine::AddFrameHook([weak] {
         if (auto h = weak.lock()) h->Pump();
@@ -160,6 +161,7 @@ void EmbeddedServices::Install() const {
     Services::SetCloudStorage(_cloudStorage);
     Services::SetRemoteConfig(_first.remoteConfig);
     Services::SetCloudPlatform(_first.cloudPlatform);
+    Services::SetDeepLinks(_deepLinks);
 }
 
 void EmbeddedServices::SetLatencyFrames(int frames) {

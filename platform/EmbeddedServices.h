@@ -8,6 +8,7 @@
 #include "platform/auth/IAuthService.h"
 #include "platform/clouddb/ICloudDatabase.h"
 #include "platform/files/EmbeddedCloudStorage.h"
+#include "platform/links/EmbeddedDeepLinks.h"
 #include "platform/remoteconfig/EmbeddedCloudPlatform.h"
 #include "platform/remoteconfig/EmbeddedRemoteConfig.h"
 #include "platform/store/EmbeddedStore.h"
@@ -87,6 +88,8 @@ public:
     std::shared_ptr<EmbeddedStore> store() const { return _store; }
     // The cloud file storage; its files route is set once the embedded backend has an address.
     std::shared_ptr<EmbeddedCloudStorage> cloudStorage() const { return _cloudStorage; }
+    // The deep-link service, its short links under <server>/links/.
+    std::shared_ptr<EmbeddedDeepLinks> deepLinks() const { return _deepLinks; }
     // The remote values live in <server>/remoteconfig/ (see EmbeddedRemoteConfig).
     std::shared_ptr<EmbeddedRemoteConfig> remoteConfig() const { return _first.remoteConfig; }
     std::shared_ptr<EmbeddedCloudPlatform> cloudPlatform() const { return _first.cloudPlatform; }
@@ -138,6 +141,7 @@ private:
     std::shared_ptr<EmbeddedAnalytics> _analytics;
     std::shared_ptr<EmbeddedStore> _store;
     std::shared_ptr<EmbeddedCloudStorage> _cloudStorage = std::make_shared<EmbeddedCloudStorage>();
+    std::shared_ptr<EmbeddedDeepLinks> _deepLinks;
 };
 
 } // namespace platform

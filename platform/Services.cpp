@@ -15,6 +15,7 @@ struct Holder {
     std::shared_ptr<IRemoteConfig> remoteConfig;
     std::shared_ptr<ICloudPlatform> cloudPlatform;
     std::shared_ptr<IAdMediation> ads;
+    std::shared_ptr<IDeepLinkService> deepLinks;
 };
 
 Holder& State() {
@@ -94,6 +95,12 @@ std::shared_ptr<ICloudStorage> Services::CloudStorage() {
 }
 void Services::SetCloudStorage(std::shared_ptr<ICloudStorage> storage) {
     State().cloudStorage = std::move(storage);
+}
+std::shared_ptr<IDeepLinkService> Services::DeepLinks() {
+    return State().deepLinks;
+}
+void Services::SetDeepLinks(std::shared_ptr<IDeepLinkService> links) {
+    State().deepLinks = std::move(links);
 }
 void Services::Clear() {
     State() = Holder{};

@@ -7,6 +7,7 @@
 #include "platform/auth/IAuthService.h"
 #include "platform/clouddb/ICloudDatabase.h"
 #include "platform/files/ICloudStorage.h"
+#include "platform/links/IDeepLinkService.h"
 #include "platform/remoteconfig/ICloudPlatform.h"
 #include "platform/remoteconfig/IRemoteConfig.h"
 #include "platform/store/IStoreService.h"
@@ -43,6 +44,9 @@ public:
     // The cloud file storage (storage addresses to download addresses).
     static std::shared_ptr<ICloudStorage> CloudStorage();
     static void SetCloudStorage(std::shared_ptr<ICloudStorage> storage);
+    // The deep-link service (links received, short links, the intent's extras).
+    static std::shared_ptr<IDeepLinkService> DeepLinks();
+    static void SetDeepLinks(std::shared_ptr<IDeepLinkService> links);
     static void Clear();
 };
 

@@ -11,6 +11,8 @@
 #include "src/accounts/AlertRegister.h"
 #include "src/accounts/AuthByPlay.h"
 #include "src/backend/CheckConnectionInternet.h"
+#include "src/invites/InviteButton.h"
+#include "src/invites/UpdateInvited.h"
 #include "src/backend/ConnectionModalManager.h"
 #include "src/accounts/RegisterButton.h"
 #include "src/accounts/RegistrationVerification.h"
@@ -120,6 +122,13 @@ void BuildMainScene() {
     cashOutButton->onClick.AddListener([ref = engine::Ref<Accounts::RegistrationVerification>(cashOutGate)] {
         if (ref) ref->EventForButton();
     });
+    // Invitations: sharing the code, the indications and entering a friend's code.
+    auto* inviteButton = AddButton("Invite", canvas, T(Ids::HomeInvite));
+    inviteButton->gameObject()->AddComponent<Invites::InviteButton>();
+    inviteButton->onClick.AddListener([] {
+        Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "InviteFriendsModal", true, false);
+    });
+    stats->AddComponent<Invites::UpdateInvited>();
     AddRewardsEntryPoints(canvas);
     AddOtherGamesButton(canvas);
     // E-mail accounts: the sign-in menu, and the reminder that registering pays points.

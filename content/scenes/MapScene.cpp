@@ -18,6 +18,7 @@
 #include "game/MenuComplete.h"
 #include "game/MenuFailed.h"
 #include "game/PlayScreen.h"
+#include "src/invites/UpdateInvited.h"
 #include "src/ads/AdsController.h"
 #include "src/localization/StringID.h"
 #include "src/localization/StringIds.h"
@@ -131,6 +132,7 @@ void BuildMapScene() {
     game->AddComponent<Match3::InitScript>();
     game->AddComponent<Match3::LevelManager>();
     game->AddComponent<Ads::AdsBannerScreen>();
+    game->AddComponent<Invites::UpdateInvited>();
 
     auto* mapCanvas = AddCanvas("MapCanvas", 0);
     auto* mapObject = GameObject::Create("LevelsMap", mapCanvas);

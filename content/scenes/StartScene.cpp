@@ -5,6 +5,7 @@
 #include "engine/Resources.h"
 #include "src/ads/AdsManager.h"
 #include "src/core/Launcher.h"
+#include "src/invites/DynamicLinkInviteManager.h"
 #include "src/remote/CloudInit.h"
 #include "src/remote/CloudRemoteConfigManager.h"
 
@@ -27,6 +28,8 @@ void BuildStartScene() {
         engine::Log::Error(std::string("The remote parameters' defaults are missing: ") + RemoteConfigDefaults::kPath);
     }
     engine::GameObject::Create("CloudInit")->AddComponent<Kovalto::CloudInit>();
+    // The invite-link receiver, kept for the whole run (the one made by a later start gives way).
+    engine::GameObject::Create("DynamicLinkInviteManager")->AddComponent<Kovalto::Invites::DynamicLinkInviteManager>();
 }
 
 } // namespace Kovalto::Content

@@ -240,6 +240,13 @@ inline constexpr int OtherGamesNew = 384;
 inline constexpr int OtherGamesStore = 385;
 inline constexpr int OtherGamesPrevious = 386;
 inline constexpr int OtherGamesNext = 387;
+// Invitations (400-439).
+inline constexpr int MyIndications = 400;
+inline constexpr int InviteHowItWorks = 401;
+inline constexpr int InviteRules = 402;
+inline constexpr int InviteHowItWorksText = 403;
+inline constexpr int InviteRulesText = 404;
+inline constexpr int SeeIndications = 405;
 // Check-in and watch and earn (440-479).
 inline constexpr int WatchAndEarnTitle = 441;
 inline constexpr int CheckInTitle = 442;

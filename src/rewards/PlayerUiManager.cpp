@@ -4,6 +4,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "src/database/Player.h"
+#include "src/ui/Loading.h"
 
 namespace Kovalto {
 
@@ -58,6 +59,22 @@ void PlayerUiManager::AddPlayerLifes(int lifes) {
 
 void PlayerUiManager::AddPlayerLastLevel(int level) {
     if (Player::current) Player::current->SetLastLevelDB(level);
+}
+
+void PlayerUiManager::InviteCodeGenerator() {
+    if (Player::current) Player::current->GenerateInviteCodeDB(nullptr);
+}
+
+void PlayerUiManager::InsertInvitedCode(const std::string& code) {
+    auto player = Player::current;
+    if (!player) return;
+    Loading::ShowLoading();
+    std::weak_ptr<Player> weak = player;
+    player->InsertInvitedCodeDB(code, [weak](const DataBase::ServerResultBase& r) {
+        Loading::CloseLoading();
+        if (!r.isSuccess) return;
+        if (auto p = weak.lock()) p->SetPointsDB(40, "i_was_indicated_", "Pontos por indicação");
+    });
 }
 
 void PlayerUiManager::PixRequestByIndicationDB(const std::string&) {}

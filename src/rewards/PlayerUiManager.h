@@ -24,7 +24,10 @@ public:
     void AddPlayerPoints(int points);
     void AddPlayerLifes(int lifes);
     void AddPlayerLastLevel(int level);
-    // FIXME: InviteCodeGenerator() and InsertInvitedCode(code) come with the invitation records.
+    void InviteCodeGenerator();
+    // Pays under the bare "i_was_indicated_" key; no control is bound to it (the code panel and
+    // the link receiver pay under the key with the code).
+    void InsertInvitedCode(const std::string& code);
     void PixRequestByIndicationDB(const std::string& chave_pix);
     void RestartLevel();
 };
