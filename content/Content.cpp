@@ -7,6 +7,7 @@
 #include "content/scenes/LoadScene.h"
 #include "content/templates/CashOutWindows.h"
 #include "content/templates/ConnectionWindow.h"
+#include "content/templates/OfferWindows.h"
 #include "content/templates/RateUsWindow.h"
 #include "content/templates/ProductsWindows.h"
 #include "content/templates/RegisterWindows.h"
@@ -48,6 +49,7 @@ void Install() {
     UI::WindowTemplates::Register("MeetOtherGamesModal", BuildMeetOtherGamesWindow);
     RegisterRewardsWindows();
     RegisterCashOutWindows();
+    RegisterOfferWindows();
 }
 
 } // namespace Kovalto::Content

@@ -127,6 +127,8 @@ EmbeddedOpenResult EmbeddedServices::Open(const std::string& serverDir, const st
     services->_first = MakeDevice(hub, deviceDataDir);
     services->_analytics = EmbeddedAnalytics::Open(serverDir + "/analytics");
     services->_store = std::make_shared<EmbeddedStore>(serverDir + "/store");
+    services->_push = std::make_shared<EmbeddedPushMessaging>(deviceDataDir);
+    services->_permissions = std::make_shared<EmbeddedPermissions>(deviceDataDir);
     std::weak_ptr<EmbeddedHub> weak = hub;
     hub->frameHook = engine::Engine::AddFrameHook([weak] {
         if (auto h = weak.lock()) h->Pump();
@@ -153,6 +155,8 @@ void EmbeddedServices::Install() const {
     Services::SetCloudStorage(_cloudStorage);
     Services::SetRemoteConfig(_first.remoteConfig);
     Services::SetCloudPlatform(_first.cloudPlatform);
+    Services::SetPush(_push);
+    Services::SetPermissions(_permissions);
 }
 
 void EmbeddedServices::SetLatencyFrames(int frames) {

@@ -15,6 +15,8 @@ struct Holder {
     std::shared_ptr<IRemoteConfig> remoteConfig;
     std::shared_ptr<ICloudPlatform> cloudPlatform;
     std::shared_ptr<IAdMediation> ads;
+    std::shared_ptr<IPushMessaging> push;
+    std::shared_ptr<IPermissions> permissions;
 };
 
 Holder& State() {
@@ -94,6 +96,18 @@ std::shared_ptr<ICloudStorage> Services::CloudStorage() {
 }
 void Services::SetCloudStorage(std::shared_ptr<ICloudStorage> storage) {
     State().cloudStorage = std::move(storage);
+}
+std::shared_ptr<IPushMessaging> Services::Push() {
+    return State().push;
+}
+void Services::SetPush(std::shared_ptr<IPushMessaging> push) {
+    State().push = std::move(push);
+}
+std::shared_ptr<IPermissions> Services::Permissions() {
+    return State().permissions;
+}
+void Services::SetPermissions(std::shared_ptr<IPermissions> permissions) {
+    State().permissions = std::move(permissions);
 }
 void Services::Clear() {
     State() = Holder{};

@@ -7,6 +7,8 @@
 #include "platform/auth/IAuthService.h"
 #include "platform/clouddb/ICloudDatabase.h"
 #include "platform/files/ICloudStorage.h"
+#include "platform/permission/IPermissions.h"
+#include "platform/push/IPushMessaging.h"
 #include "platform/remoteconfig/ICloudPlatform.h"
 #include "platform/remoteconfig/IRemoteConfig.h"
 #include "platform/store/IStoreService.h"
@@ -43,6 +45,11 @@ public:
     // The cloud file storage (storage addresses to download addresses).
     static std::shared_ptr<ICloudStorage> CloudStorage();
     static void SetCloudStorage(std::shared_ptr<ICloudStorage> storage);
+    // Push messaging (token and data messages) and the device's runtime permissions.
+    static std::shared_ptr<IPushMessaging> Push();
+    static void SetPush(std::shared_ptr<IPushMessaging> push);
+    static std::shared_ptr<IPermissions> Permissions();
+    static void SetPermissions(std::shared_ptr<IPermissions> permissions);
     static void Clear();
 };
 

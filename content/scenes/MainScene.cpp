@@ -1,6 +1,7 @@
 #include "content/scenes/MainScene.h"
 
 #include "content/scenes/AdsScreens.h"
+#include "content/templates/OfferWindows.h"
 #include "content/templates/RewardsWindows.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
@@ -120,6 +121,7 @@ void BuildMainScene() {
         if (ref) ref->EventForButton();
     });
     AddRewardsEntryPoints(canvas);
+    AddOfferEntryPoints(canvas);
     AddOtherGamesButton(canvas);
     AddButton("Logout", canvas, T(Ids::HomeQuit))->onClick.AddListener([ref = engine::Ref<Accounts::AuthByPlay>(auth)] {
         if (ref) ref->Logout();

@@ -1,5 +1,6 @@
 #include "content/scenes/StartScene.h"
 
+#include "content/templates/OfferWindows.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -27,6 +28,7 @@ void BuildStartScene() {
         engine::Log::Error(std::string("The remote parameters' defaults are missing: ") + RemoteConfigDefaults::kPath);
     }
     engine::GameObject::Create("CloudInit")->AddComponent<Kovalto::CloudInit>();
+    AddNotificationManager();
 }
 
 } // namespace Kovalto::Content
