@@ -112,7 +112,15 @@ void AddOfferEntryPoints(GameObject* home) {
     AddButton("Offers", home, T(Ids::HomeOffers))->onClick.AddListener([] {
         Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), OfferWallManager::kWindowName, false, false);
     });
-    home->AddComponent<DailyChallenge>();
+    // Each press starts the day's challenge afresh: it opens the window only when one is offered.
+    auto* challenges = GameObject::Create("DailyChallenges", home);
+    AddButton("DailyChallenge", home, T(Ids::HomeDailyChallenge))
+        ->onClick.AddListener([holder = challenges->ref()] {
+            if (!holder) return;
+            // The previous press's flow has ended or is replaced by this one.
+            for (auto* old : holder->GetComponentsInChildren<DailyChallenge>(true)) engine::Destroy(old->gameObject());
+            GameObject::Create("DailyChallenge", holder.get())->AddComponent<DailyChallenge>();
+        });
 
     auto* holder = GameObject::Create("MultiplierPoints", home);
     holder->SetActive(false);

@@ -70,7 +70,7 @@ void OfferWallManager::AddRow(const Networking::Campaign& campaign) {
     row->SetRowText(0, Styled(tittleColor, titleSize, campaign.title) + "\n" +
                            Styled(descriptionColor, descriptionSize, campaign.description));
     row->SetRowText(1, "+" + engine::ToString(static_cast<int64_t>(campaign.points), "00"));
-    if (auto* image = row->GetImage(0))
+    if (auto* image = row->images.empty() ? nullptr : row->GetImage(0))
         if (auto* loader = image->gameObject()->GetComponent<Networking::ChargeImage>()) loader->LoadImage(campaign.path_img);
     auto* button = row->gameObject()->GetComponent<engine::Button>();
     if (!button) return;
