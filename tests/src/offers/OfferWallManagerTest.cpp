@@ -7,6 +7,7 @@
 #include "engine/WallClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenDump.h"
 #include "engine/ui/Text.h"
 #include "src/backend/NetworkSettings.h"
 #include "src/backend/ServerTime.h"
@@ -28,10 +29,15 @@ namespace {
 class OfferSchema : public mirel::test::RecordingSchema {
 public:
     Kovalto::Networking::OfferWall offerWall;
+    bool listFails = false;
     std::vector<std::pair<Campaign, Kovalto::DataBase::ResultCallback>> records;
     void GetOfferWall(const std::string&,
                       Kovalto::DataBase::ResultCallbackOf<Kovalto::Networking::OfferWall> callback) override {
-        if (callback) callback({offerWall, true});
+        if (!callback) return;
+        if (listFails)
+            callback({{}, Kovalto::DataBase::ServerResultBase(Kovalto::DataBase::ServerResultBase::Error("Erro no servidor!"), false)});
+        else
+            callback({offerWall, true});
     }
     void UpdateOfferwall(const std::string&, const Campaign& campaign,
                          Kovalto::DataBase::ResultCallback callback) override {
@@ -110,6 +116,7 @@ protected:
         table->templateRows.push_back(row);
         templ->SetActive(false);
         auto* manager = root->AddComponent<OfferWallManager>();
+        manager->popupName = "Popup";
         manager->table = table;
         manager->painel = painel->AddComponent<engine::RectTransform>();
         manager->offersShowObject = offers->ref();
@@ -170,6 +177,15 @@ TEST_F(OfferWallManagerTest, AFailedRecordPaysNothingAndTheCampaignCanBeTriedAga
     ASSERT_EQ(schema->records.size(), 2u);
     schema->AnswerRecord(true);
     EXPECT_EQ(schema->Booked(), (std::map<std::string, int>{{"offerwall_1", 50}}));
+}
+
+TEST_F(OfferWallManagerTest, AListThatCannotBeReadIsLoggedAndShowsTheErrorPopup) {
+    schema->listFails = true;
+    auto* manager = Open();
+    EXPECT_EQ(manager->table->RowCount(), 0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "The offerwall could not be read: Erro no servidor!"));
+    Frames(2);
+    EXPECT_TRUE(engine::ScreenDump::Render().find("Ops!") != std::string::npos) << engine::ScreenDump::Render();
 }
 
 } // namespace
