@@ -9,6 +9,7 @@
 #include "content/templates/CashOutWindows.h"
 #include "content/templates/InviteWindows.h"
 #include "content/templates/ConnectionWindow.h"
+#include "content/templates/OfferWindows.h"
 #include "content/templates/RateUsWindow.h"
 #include "content/templates/ProductsWindows.h"
 #include "content/templates/RegisterWindows.h"
@@ -55,6 +56,7 @@ void Install() {
     RegisterInviteWindows();
     // The engine starts the deep-link router before the first scene loads.
     Invites::DynamicLinkManager::Initialize();
+    RegisterOfferWindows();
 }
 
 } // namespace Kovalto::Content

@@ -135,6 +135,8 @@ EmbeddedOpenResult EmbeddedServices::Open(const std::string& serverDir, const st
     services->_analytics = EmbeddedAnalytics::Open(serverDir + "/analytics");
     services->_store = std::make_shared<EmbeddedStore>(serverDir + "/store");
     services->_deepLinks = std::make_shared<EmbeddedDeepLinks>(serverDir + "/links");
+    services->_push = std::make_shared<EmbeddedPushMessaging>(deviceDataDir);
+    services->_permissions = std::make_shared<EmbeddedPermissions>(deviceDataDir);
     std::weak_ptr<EmbeddedHub> weak = hub;
     hub->frameHook = engine::Engine::AddFrameHook([weak] {
         if (auto h = weak.lock()) h->Pump();
@@ -162,6 +164,8 @@ void EmbeddedServices::Install() const {
     Services::SetRemoteConfig(_first.remoteConfig);
     Services::SetCloudPlatform(_first.cloudPlatform);
     Services::SetDeepLinks(_deepLinks);
+    Services::SetPush(_push);
+    Services::SetPermissions(_permissions);
 }
 
 void EmbeddedServices::SetLatencyFrames(int frames) {

@@ -9,6 +9,8 @@
 #include "platform/clouddb/ICloudDatabase.h"
 #include "platform/files/EmbeddedCloudStorage.h"
 #include "platform/links/EmbeddedDeepLinks.h"
+#include "platform/permission/EmbeddedPermissions.h"
+#include "platform/push/EmbeddedPushMessaging.h"
 #include "platform/remoteconfig/EmbeddedCloudPlatform.h"
 #include "platform/remoteconfig/EmbeddedRemoteConfig.h"
 #include "platform/store/EmbeddedStore.h"
@@ -93,6 +95,10 @@ public:
     // The remote values live in <server>/remoteconfig/ (see EmbeddedRemoteConfig).
     std::shared_ptr<EmbeddedRemoteConfig> remoteConfig() const { return _first.remoteConfig; }
     std::shared_ptr<EmbeddedCloudPlatform> cloudPlatform() const { return _first.cloudPlatform; }
+    // The first device's push messaging (token under <device>/push/) and runtime permissions
+    // (<device>/permissions.json).
+    std::shared_ptr<EmbeddedPushMessaging> push() const { return _push; }
+    std::shared_ptr<EmbeddedPermissions> permissions() const { return _permissions; }
     // Another phone on the same server.
     EmbeddedDevice AddDevice(const std::string& deviceDataDir);
     // Puts the first device's clients and the server's other stand-ins into platform::Services.
@@ -142,6 +148,8 @@ private:
     std::shared_ptr<EmbeddedStore> _store;
     std::shared_ptr<EmbeddedCloudStorage> _cloudStorage = std::make_shared<EmbeddedCloudStorage>();
     std::shared_ptr<EmbeddedDeepLinks> _deepLinks;
+    std::shared_ptr<EmbeddedPushMessaging> _push;
+    std::shared_ptr<EmbeddedPermissions> _permissions;
 };
 
 } // namespace platform

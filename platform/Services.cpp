@@ -16,6 +16,8 @@ struct Holder {
     std::shared_ptr<ICloudPlatform> cloudPlatform;
     std::shared_ptr<IAdMediation> ads;
     std::shared_ptr<IDeepLinkService> deepLinks;
+    std::shared_ptr<IPushMessaging> push;
+    std::shared_ptr<IPermissions> permissions;
 };
 
 Holder& State() {
@@ -101,6 +103,17 @@ std::shared_ptr<IDeepLinkService> Services::DeepLinks() {
 }
 void Services::SetDeepLinks(std::shared_ptr<IDeepLinkService> links) {
     State().deepLinks = std::move(links);
+std::shared_ptr<IPushMessaging> Services::Push() {
+    return State().push;
+}
+void Services::SetPush(std::shared_ptr<IPushMessaging> push) {
+    State().push = std::move(push);
+}
+std::shared_ptr<IPermissions> Services::Permissions() {
+    return State().permissions;
+}
+void Services::SetPermissions(std::shared_ptr<IPermissions> permissions) {
+    State().permissions = std::move(permissions);
 }
 void Services::Clear() {
     State() = Holder{};

@@ -8,6 +8,8 @@
 #include "platform/clouddb/ICloudDatabase.h"
 #include "platform/files/ICloudStorage.h"
 #include "platform/links/IDeepLinkService.h"
+#include "platform/permission/IPermissions.h"
+#include "platform/push/IPushMessaging.h"
 #include "platform/remoteconfig/ICloudPlatform.h"
 #include "platform/remoteconfig/IRemoteConfig.h"
 #include "platform/store/IStoreService.h"
@@ -47,6 +49,11 @@ public:
     // The deep-link service (links received, short links, the intent's extras).
     static std::shared_ptr<IDeepLinkService> DeepLinks();
     static void SetDeepLinks(std::shared_ptr<IDeepLinkService> links);
+    // Push messaging (token and data messages) and the device's runtime permissions.
+    static std::shared_ptr<IPushMessaging> Push();
+    static void SetPush(std::shared_ptr<IPushMessaging> push);
+    static std::shared_ptr<IPermissions> Permissions();
+    static void SetPermissions(std::shared_ptr<IPermissions> permissions);
     static void Clear();
 };
 

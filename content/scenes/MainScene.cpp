@@ -1,6 +1,7 @@
 #include "content/scenes/MainScene.h"
 
 #include "content/scenes/AdsScreens.h"
+#include "content/templates/OfferWindows.h"
 #include "content/templates/RewardsWindows.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
@@ -130,6 +131,7 @@ void BuildMainScene() {
     });
     stats->AddComponent<Invites::UpdateInvited>();
     AddRewardsEntryPoints(canvas);
+    AddOfferEntryPoints(canvas);
     AddOtherGamesButton(canvas);
     // E-mail accounts: the sign-in menu, and the reminder that registering pays points.
     AddButton("Account", canvas, T(Ids::AccountTitle))->onClick.AddListener([] {

@@ -1,5 +1,6 @@
 #include "content/scenes/StartScene.h"
 
+#include "content/templates/OfferWindows.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -30,6 +31,7 @@ void BuildStartScene() {
     engine::GameObject::Create("CloudInit")->AddComponent<Kovalto::CloudInit>();
     // The invite-link receiver, kept for the whole run (the one made by a later start gives way).
     engine::GameObject::Create("DynamicLinkInviteManager")->AddComponent<Kovalto::Invites::DynamicLinkInviteManager>();
+    AddNotificationManager();
 }
 
 } // namespace Kovalto::Content

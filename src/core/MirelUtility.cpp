@@ -1,5 +1,6 @@
 #include "src/core/MirelUtility.h"
 
+#include "engine/Log.h"
 #include "engine/text/Text.h"
 #include "src/core/GameSettings.h"
 
@@ -26,6 +27,17 @@ engine::DateTime MirelUtility::TimestampToDateTime(double unixTimeStamp) {
 
 engine::DateTime MirelUtility::TimestampToDateTime(const nlohmann::json& value) {
     return TimestampToDateTime(ConvertToDouble(value));
+}
+
+std::string MirelUtility::ModifyRequestUrl(const std::string& url, const std::string& campaingPrefix) {
+    for (const char* marker : {"s1=", "aff_sub="}) {
+        size_t at = url.find(marker);
+        if (at == std::string::npos) continue;
+        std::string tagged = url.substr(0, at) + marker + GameSettings::Instance().PrefixNameGame + "-" + campaingPrefix;
+        engine::Log::Info("Link de campanha modificado! " + tagged);
+        return tagged;
+    }
+    return url;
 }
 
 } // namespace Kovalto

@@ -20,6 +20,10 @@ public:
     // 1970-01-01 UTC plus that many milliseconds, in the device's zone.
     static engine::DateTime TimestampToDateTime(double unixTimeStamp);
     static engine::DateTime TimestampToDateTime(const nlohmann::json& value);
+
+    // Tags an outgoing partner link with the game's name: the first "s1=" (else "aff_sub=") and
+    // everything after it become "s1=<game prefix>-<campaingPrefix>"; a link with neither is unchanged.
+    static std::string ModifyRequestUrl(const std::string& url, const std::string& campaingPrefix);
 };
 
 } // namespace Kovalto

@@ -8,6 +8,7 @@
 #include "platform/clouddb/ICloudDatabase.h"
 #include "src/database/IDBSchema.h"
 #include "src/database/IKeyExtractConverter.h"
+#include "src/database/OfferWallData.h"
 
 #include <cstdint>
 #include <map>
@@ -99,6 +100,19 @@ public:
     // What new profiles show until the player picks an avatar.
     static constexpr const char* kPlaceholderPhotoUrl = "https://mirel.local/avatar/placeholder.png";
 
+    void GetDailyChallenge(const Player& player, Networking::DailyChallenges dailyChallenges,
+                           ResultCallbackOf<std::optional<Networking::DailyChallengeData>> callback) override;
+    void SetDailyChallengeAnswer(const Player& player, const Networking::DailyChallengeData& challenge, bool answer,
+                                 ResultCallback callback) override;
+    void GetOfferWall(const std::string& id, ResultCallbackOf<Networking::OfferWall> callback) override;
+    void UpdateOfferwall(const std::string& id, const Networking::Campaign& campaign, ResultCallback callback) override;
+    // The challenge to offer, from the backend's list and the user's answers (challenge id text ->
+    // answer), at `now` (milliseconds since 1970 UTC, the network clock).
+    static std::optional<Networking::DailyChallengeData> ChooseDailyChallenge(
+        const std::vector<Networking::DailyChallengeData>& challenges, const nlohmann::json& answers, int64_t now);
+    // The completed campaigns of a user_offerwall/{uid} node, stored as an object or as an array.
+    static std::map<int, OfferWallData> CompletedCampaigns(const nlohmann::json& node);
+
     // Registers a free code for the user: its own code, the code's owner and updated_at in one update.
     engine::Routine SetInviteCode(std::string id, std::string code, ResultCallback callback);
     // The read of players_invite_code/{code}.
@@ -163,6 +177,9 @@ private:
     static engine::Routine ChangePasswordRoutine(std::shared_ptr<CloudDB> self, std::string email,
                                                  std::string oldPassword, std::string newPassword,
                                                  ResultCallback callback);
+    static engine::Routine GetDailyChallengeRoutine(std::string playerId, Networking::DailyChallenges dailyChallenges,
+                                                    ResultCallbackOf<std::optional<Networking::DailyChallengeData>> callback);
+    static engine::Routine GetOfferWallRoutine(std::string id, ResultCallbackOf<Networking::OfferWall> callback);
     void WritePixRequest(const std::string& root, const std::string& id, Networking::PixUser pixUser,
                          std::map<std::string, nlohmann::json> alsoWrite, ResultCallback callback);
     void Start(engine::Routine routine);

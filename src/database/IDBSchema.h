@@ -6,9 +6,11 @@
 #include "src/database/ExtractPoints.h"
 #include "src/database/IDBSchemaBase.h"
 #include "src/database/ServerResult.h"
+#include "src/backend/BackendRecords.h"
 #include "src/backend/IndicationStatus.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -89,6 +91,29 @@ public:
     virtual void ForgetPassword(const std::string& _email, ResultCallback callback) = 0;
     virtual void ChangePassword(const std::string& _email, const std::string& old_password,
                                 const std::string& _new_password, ResultCallback callback) = 0;
+    // Daily challenges and offerwall campaigns: what the user has done with them. A schema without
+    // them (a test double) reports each as a failure.
+    // The challenge to offer now (null result for none).
+    virtual void GetDailyChallenge(const Player&, Networking::DailyChallenges,
+                                   ResultCallbackOf<std::optional<Networking::DailyChallengeData>> callback) {
+        if (callback) callback({std::nullopt, Unsupported()});
+    }
+    virtual void SetDailyChallengeAnswer(const Player&, const Networking::DailyChallengeData&, bool,
+                                         ResultCallback callback) {
+        if (callback) callback(Unsupported());
+    }
+    // The backend's campaigns minus those the user completed.
+    virtual void GetOfferWall(const std::string&, ResultCallbackOf<Networking::OfferWall> callback) {
+        if (callback) callback({{}, Unsupported()});
+    }
+    virtual void UpdateOfferwall(const std::string&, const Networking::Campaign&, ResultCallback callback) {
+        if (callback) callback(Unsupported());
+    }
+
+private:
+    static ServerResultBase Unsupported() {
+        return ServerResultBase(ServerResultBase::Error("Not supported by this database."), false);
+    }
 };
 
 } // namespace Kovalto::DataBase

@@ -344,3 +344,16 @@ void from_json(const nlohmann::json& j, Player& p) {
 }
 
 } // namespace Kovalto::DataBase
+
+namespace Kovalto::DataBase {
+
+void Player::SetOfferwallDB(const Networking::Campaign& campaign, ResultCallback callback) {
+    auto schema = DB_Controller::dbSchema;
+    if (!schema) {
+        if (callback) callback(ServerResultBase(ServerResultBase::Error("The database is not available."), false));
+        return;
+    }
+    schema->UpdateOfferwall(id, campaign, std::move(callback));
+}
+
+} // namespace Kovalto::DataBase

@@ -107,6 +107,9 @@ public:
     // the total again (a booking made meanwhile carried a total that counted it).
     void UndoRefusedBooking(const std::string& type_gain);
 
+    // Records a completed offerwall campaign (user_offerwall/{id}/offerwall_data/{campaign id}).
+    void SetOfferwallDB(const Networking::Campaign& campaign, ResultCallback callback);
+
     static std::string LevelKey(int level) { return "level_" + std::to_string(level); }
 
 private:

@@ -262,6 +262,13 @@ inline constexpr int WatchAndEarnRescueTomorrow = 451;
 inline constexpr int WatchAndEarnDescription = 452;
 inline constexpr int CheckInDayDone = 453;
 inline constexpr int CheckInToday = 454;
+// Daily challenge, offerwall and points multiplier (480-519).
+inline constexpr int DailyChallengeTitle = 480;
+inline constexpr int DailyChallengeYes = 481;
+inline constexpr int DailyChallengeNo = 482;
+inline constexpr int OfferWallTitle = 483;
+inline constexpr int OfferWallEmpty = 484;
+inline constexpr int MultiplierOk = 485;
 // Level pack download (520-559).
 inline constexpr int LevelPackDownloading = 520; // format: {0} percent
 } // namespace API
