@@ -58,11 +58,17 @@ public:
 
     const SaltKey& Current() {
         if (!_current.cipher) {
-            _current = DeriveFresh(*_kdf);
+            // The key started by Warm, if any (waiting for it if it is not ready yet).
+            _current = _next.valid() ? _next.get() : DeriveFresh(*_kdf);
             Remember(_current);
             Prepare();
         }
         return _current;
+    }
+
+    // Starts the first derivation off the frame thread, so the first award need not wait for it.
+    void Warm() {
+        if (!_current.cipher) Prepare();
     }
 
     void Rotate() {
@@ -153,6 +159,7 @@ std::string Digest(std::string_view key) {
 } // namespace
 
 void EncryptObject<ExtractPoints>::SetEncryptObject(const ExtractPoints& obj) {
+    LedgerKeys::Get().Warm();
     std::vector<std::string> sealed;
     if (!obj.data_extract.empty()) sealed.push_back(Seal(LedgerJson::Write(obj)));
     std::unordered_set<std::string> index;
