@@ -1,8 +1,10 @@
-// An award on a player whose ledger holds N entries: decrypt, refuse or add, sum, encrypt, and
-// start the writes (on the embedded database, pumped outside the timing).
-// Targets: at most 1.5 ms at 1,000 entries, at most 10 ms at 10,000.
+// An award on a player whose ledger holds N entries: the refused-key check, the entry added to
+// the encrypted ledger, and the writes started (on the embedded database, pumped outside the
+// timing). Targets: an award at most 0.5 ms at 1,000, 10,000 and 100,000 entries (constant within
+// 2x); a refused award at most 20 µs at 100,000.
 #include "bench/BenchFolder.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "platform/EmbeddedServices.h"
 #include "src/database/CloudDB.h"
 #include "src/database/DB_Controller.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace Kovalto::DataBase;
@@ -33,6 +36,7 @@ struct BenchServices {
     std::shared_ptr<platform::EmbeddedServices> services;
     BenchServices() {
         engine::Engine::Reset();
+        engine::Log::SetConsole(false);
         std::filesystem::path dir = mirel::bench::BenchFolder("ledger");
         platform::EmbeddedOptions options;
         options.durability = platform::Durability::Flush;
@@ -59,17 +63,24 @@ void BM_SetPointsDB_Add(benchmark::State& state) {
     ExtractPoints base = LedgerOf(entries);
     Player player;
     player.SetId("bench-user");
-    int next = entries;
+    player.SetExtractPoints(base);
+    // The ledger goes back to N entries once it has grown by a tenth (outside the timing).
+    const int regrow = std::max(16, entries / 10);
+    int next = entries, added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        player.SetExtractPoints(base); // back to N entries
-        engine::Engine::RunFrames(2);  // deliver the previous writes
+        if (added == regrow) {
+            player.SetExtractPoints(base);
+            added = 0;
+        }
+        engine::Engine::RunFrames(2); // deliver the previous writes
         state.ResumeTiming();
         player.SetPointsDB(1, "level_" + std::to_string(next++), "");
+        ++added;
     }
     state.counters["entries"] = entries;
 }
-BENCHMARK(BM_SetPointsDB_Add)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetPointsDB_Add)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_SetPointsDB_Refuse(benchmark::State& state) {
     BenchServices env;
@@ -80,6 +91,6 @@ void BM_SetPointsDB_Refuse(benchmark::State& state) {
     for (auto _ : state)
         player.SetPointsDB(1, "level_0", "");
 }
-BENCHMARK(BM_SetPointsDB_Refuse)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetPointsDB_Refuse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -49,8 +49,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The defaults tell the frame loop that this component has nothing to do in that pass, so
+    // later frames pass it by.
+    virtual void Update() { _noUpdate = true; }
+    virtual void LateUpdate() { _noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -71,7 +73,12 @@ private:
     bool _started = false;
     bool _enabledCalled = false; // OnEnable ran and OnDisable has not
     bool _destroyQueued = false;
+    bool _waitingStart = false; // not started while inactive or disabled; enabling queues it again
+    bool _noUpdate = false;
+    bool _noLateUpdate = false;
     size_t _worldIndex = 0;
+    size_t _updateIndex = 0;
+    size_t _lateUpdateIndex = 0;
 };
 
 // Use as `class Button : public ComponentOf<Button>`: gives the copy-based Clone.

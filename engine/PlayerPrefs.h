@@ -1,7 +1,9 @@
 #pragma once
 // The preference store: string, int and float entries by name, kept in one JSON file
 // (<data dir>/prefs.json: name -> {"type": "string"|"int"|"float", "value": ...}).
-// Save() writes a temporary file and renames it over the old one, so a crash never tears it.
+// Save() hands the entries to a background writer, which writes a temporary file, syncs it and
+// renames it over the old one, so a crash never tears the file and the frame never waits on the
+// disk. Saves made while one is being written are coalesced into the newest.
 #include <optional>
 #include <string>
 
@@ -23,11 +25,15 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes the file if anything changed since the last save. Returns false (and logs) on failure.
+    // Queues a write of the file if anything changed since the last save; returns at once. A
+    // write that fails is logged on a later frame and leaves the store to be saved again.
     static bool Save();
+    // Waits until every save so far is on disk; false when the last write failed. Open and
+    // Reset do this first.
+    static bool Flush();
     static size_t Count();
 
-    static void Reset(); // in memory only, no file
+    static void Reset(); // in memory only, no file (after the saves on their way are written)
 };
 
 // Writes `text` to a temporary file beside `path`, flushes it, and renames it over `path`.

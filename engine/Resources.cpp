@@ -23,6 +23,9 @@ struct ResState {
     std::map<std::string, std::string> typeOf; // path -> $type of file assets
 };
 
+// Moves on whenever what the store would answer may have changed.
+uint64_t generation = 1;
+
 ResState& R() {
     static ResState s;
     return s;
@@ -69,11 +72,14 @@ bool InFolder(const std::string& path, const std::string& folder) {
 } // namespace
 
 void Resources::SetRoot(const std::string& folder) {
+    ++generation;
     R().root = folder;
     R().indexed = false;
 }
 
 const std::string& Resources::Root() { return R().root; }
+
+uint64_t Resources::Generation() { return generation; }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
     auto& s = R();
@@ -134,28 +140,33 @@ std::vector<Asset> Resources::LoadAllText(const std::string& folder) {
 }
 
 void Resources::Add(const std::string& path, nlohmann::json data) {
+    ++generation;
     R().removed.erase(path);
     R().added[path] = std::move(data);
 }
 
 void Resources::AddText(const std::string& path, std::string text) {
+    ++generation;
     R().removed.erase(path);
     R().addedText[path] = std::move(text);
 }
 
 void Resources::Remove(const std::string& path) {
+    ++generation;
     R().added.erase(path);
     R().addedText.erase(path);
     R().removed[path] = path;
 }
 
 void Resources::ClearAdded() {
+    ++generation;
     R().added.clear();
     R().addedText.clear();
     R().removed.clear();
 }
 
 void Resources::Reset() {
+    ++generation;
     ClearAdded();
     R().root = MIREL_RESOURCES_DIR;
     R().indexed = false;

@@ -2,6 +2,7 @@
 // The resource store: files under content/resources addressed by path without extension
 // ("URL/Settings/URLSettings" is URL/Settings/URLSettings.json). JSON assets name their type in a
 // "$type" member, so "every asset of a type" is a lookup by type.
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ public:
     static void Remove(const std::string& path);
     static void ClearAdded();
     static void Reset();
+    // Changes whenever the store's answers may change (root, added or removed assets, reset), so
+    // a cache of what it read knows when to read again.
+    static uint64_t Generation();
 };
 
 } // namespace engine

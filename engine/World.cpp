@@ -11,6 +11,9 @@ namespace {
 
 struct WorldState {
     std::vector<Component*> all; // update order = creation order; holes are compacted at frame end
+    // The same order, less the components found to have nothing to do in that pass.
+    std::vector<Component*> updaters;
+    std::vector<Component*> lateUpdaters;
     bool holes = false;
     std::vector<Ref<Component>> pendingStart;
     std::vector<Ref<GameObject>> destroyObjects;
@@ -35,24 +38,38 @@ void Guarded(F&& f) {
 
 } // namespace
 
+namespace {
+bool Clear(std::vector<Component*>& list, size_t index, Component* c) {
+    if (index >= list.size() || list[index] != c) return false;
+    list[index] = nullptr;
+    return true;
+}
+
+void CompactList(std::vector<Component*>& list, size_t Component::*index) {
+    size_t j = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        list[i]->*index = j;
+        list[j++] = list[i];
+    }
+    list.resize(j);
+}
+} // namespace
+
 void World::Unregister(Component* c) {
     auto& w = W();
-    if (c->_worldIndex < w.all.size() && w.all[c->_worldIndex] == c) {
-        w.all[c->_worldIndex] = nullptr;
-        w.holes = true;
-    }
+    bool cleared = Clear(w.all, c->_worldIndex, c);
+    cleared |= Clear(w.updaters, c->_updateIndex, c);
+    cleared |= Clear(w.lateUpdaters, c->_lateUpdateIndex, c);
+    if (cleared) w.holes = true;
 }
 
 void World::Compact() {
     auto& w = W();
     if (!w.holes) return;
-    size_t j = 0;
-    for (size_t i = 0; i < w.all.size(); ++i) {
-        if (!w.all[i]) continue;
-        w.all[i]->_worldIndex = j;
-        w.all[j++] = w.all[i];
-    }
-    w.all.resize(j);
+    CompactList(w.all, &Component::_worldIndex);
+    CompactList(w.updaters, &Component::_updateIndex);
+    CompactList(w.lateUpdaters, &Component::_lateUpdateIndex);
     w.holes = false;
 }
 
@@ -75,6 +92,10 @@ void World::Register(Component* c) {
     auto& w = W();
     c->_worldIndex = w.all.size();
     w.all.push_back(c);
+    c->_updateIndex = w.updaters.size();
+    w.updaters.push_back(c);
+    c->_lateUpdateIndex = w.lateUpdaters.size();
+    w.lateUpdaters.push_back(c);
     w.pendingStart.emplace_back(c);
 }
 
@@ -87,6 +108,10 @@ void World::Awaken(Component* c) {
 void World::Enable(Component* c) {
     if (c->_enabledCalled || !c->enabled || !c->IsAlive()) return;
     c->_enabledCalled = true;
+    if (c->_waitingStart && !c->_started) {
+        c->_waitingStart = false;
+        W().pendingStart.emplace_back(c);
+    }
     Guarded([&] { c->OnEnable(); });
 }
 
@@ -117,7 +142,7 @@ void World::RunStart() {
         Component* c = ref.get();
         if (!c || c->_started) continue;
         if (!c->isActiveAndEnabled()) {
-            w.pendingStart.push_back(ref); // starts when it is first active and enabled
+            c->_waitingStart = true; // Enable queues it again when it is first active and enabled
             continue;
         }
         c->_started = true;
@@ -125,24 +150,29 @@ void World::RunStart() {
     }
 }
 
-// Components added during the pass join next frame.
-void World::RunPass(void (Component::*callback)()) {
-    auto& all = W().all;
-    size_t n = all.size();
+// Components added during the pass join next frame. A component whose callback is the empty
+// default leaves the pass's list for good.
+void World::RunPass(std::vector<Component*>& list, void (Component::*callback)(), bool Component::*idle) {
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = all[i];
+        Component* c = list[i];
         if (!c || !c->_started || !c->enabled || !c->_gameObject->_activeInHierarchy) continue;
         try {
             (c->*callback)();
         } catch (const std::exception& e) {
             Log::Exception(e);
         }
+        // Still registered (so still alive) and found idle.
+        if (i < list.size() && list[i] == c && c->*idle) {
+            list[i] = nullptr;
+            W().holes = true;
+        }
     }
 }
 
-void World::RunUpdate() { RunPass(&Component::Update); }
+void World::RunUpdate() { RunPass(W().updaters, &Component::Update, &Component::_noUpdate); }
 
-void World::RunLateUpdate() { RunPass(&Component::LateUpdate); }
+void World::RunLateUpdate() { RunPass(W().lateUpdaters, &Component::LateUpdate, &Component::_noLateUpdate); }
 
 void World::DestroyNow(GameObject* o) {
     TeardownTree(o);

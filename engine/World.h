@@ -28,7 +28,7 @@ public:
     static void Reset();
 
 private:
-    static void RunPass(void (Component::*callback)());
+    static void RunPass(std::vector<Component*>& list, void (Component::*callback)(), bool Component::*idle);
     static void Unregister(Component* c);
     static void Compact();
     static void Teardown(Component* c);

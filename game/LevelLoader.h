@@ -1,7 +1,8 @@
 #pragma once
 // Finds the container of a level: a downloaded pack first (unless the level-testing switch
 // "OpenLevelTest" is on or built-in levels are forced), then "Levels/Level_<n>", then the
-// combined "Levels/LevelScriptable", whose list is reused in turn for numbers beyond it.
+// combined "Levels/LevelScriptable", whose list is reused in turn for numbers beyond it. The
+// built-in files are read once, again only after the resource store changes.
 #include "game/LevelContainer.h"
 
 #include <optional>

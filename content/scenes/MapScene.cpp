@@ -29,6 +29,7 @@
 #include "src/rewards/PutLevelGame.h"
 
 #include <string>
+#include <vector>
 
 namespace Kovalto::Content {
 namespace {
@@ -68,23 +69,40 @@ engine::Button* BindNode(Match3::MapLevel* node) {
 }
 
 // One line per node on screen: an open level is its button ("[Nível 3 ★★☆]"), a locked one only
-// its text ("Nível 4 (bloqueado)"), so it can be neither read as a button nor pressed.
-class MapNodeView : public engine::ComponentOf<MapNodeView> {
+// its text ("Nível 4 (bloqueado)"), so it can be neither read as a button nor pressed. One
+// component looks after every node of the map, and a label is built again only when what it shows
+// changed, so an idle frame costs a comparison per node.
+class MapNodeLabels : public engine::ComponentOf<MapNodeLabels> {
 public:
-    engine::Ref<Match3::MapLevel> node;
-    engine::Ref<engine::Button> button;
-    engine::Ref<engine::Text> label;
+    struct Node {
+        engine::Ref<Match3::MapLevel> node;
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::Text> label;
+        int number = -1;
+        bool locked = false;
+        int stars = -1;
+    };
+    std::vector<Node> nodes;
 
     void RemapRefs(const engine::RefRemapper& remap) override {
-        remap(node);
-        remap(button);
-        remap(label);
+        for (auto& n : nodes) {
+            remap(n.node);
+            remap(n.button);
+            remap(n.label);
+        }
     }
     void LateUpdate() override { Show(); }
     void Show() {
-        if (!node) return;
-        if (label) label->text = node->Label();
-        if (button) button->SetEnabled(!node->isLocked);
+        for (auto& n : nodes) {
+            auto* node = n.node.get();
+            if (!node) continue;
+            if (node->number == n.number && node->isLocked == n.locked && node->starsCount == n.stars) continue;
+            n.number = node->number;
+            n.locked = node->isLocked;
+            n.stars = node->starsCount;
+            if (auto* label = n.label.get()) label->text = node->Label();
+            if (auto* button = n.button.get()) button->SetEnabled(!node->isLocked);
+        }
     }
 };
 
@@ -137,13 +155,15 @@ void BuildMapScene() {
     auto* mapCanvas = AddCanvas("MapCanvas", 0);
     auto* mapObject = GameObject::Create("LevelsMap", mapCanvas);
     auto* map = mapObject->AddComponent<Match3::LevelsMap>();
+    auto* labels = mapObject->AddComponent<MapNodeLabels>();
     for (auto& node : map->Nodes()) {
-        auto* view = node->gameObject()->AddComponent<MapNodeView>();
-        view->node = node;
-        view->button = engine::Ref<engine::Button>(BindNode(node.get()));
-        view->label = engine::Ref<engine::Text>(AddText("Label", node->gameObject(), ""));
-        view->Show();
+        MapNodeLabels::Node view;
+        view.node = node;
+        view.button = engine::Ref<engine::Button>(BindNode(node.get()));
+        view.label = engine::Ref<engine::Text>(AddText("Label", node->gameObject(), ""));
+        labels->nodes.push_back(std::move(view));
     }
+    labels->Show();
     auto* lastLevelNode = map->LastLevel();
     BindNode(lastLevelNode);
     AddText("Label", lastLevelNode->gameObject(), "Jogar e ganhar pontos");

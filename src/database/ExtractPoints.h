@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace Kovalto::DataBase {
 
@@ -30,25 +32,44 @@ ExtractPoints Read(std::string_view text);
 
 } // namespace Kovalto::DataBase
 
-// The ledger's holder: the same stored form as every encrypted holder (the value cipher of the
-// record's JSON text), with the text written and read by the ledger's own fast codec.
+// The ledger's holder. In memory the ledger is a list of sealed segments plus a small open tail,
+// each in the value cipher's form (Base64 of salt, IV and the Rijndael-256 cipher text of a
+// ledger's JSON text), so any one of them decrypts alone with the pass phrase. An award re-encrypts
+// only the tail; a full tail is sealed as it is. Beside the cipher texts an index keeps the sum
+// and keyed digests of the gain keys (never the keys themselves), so the refused-key check and
+// the balance read nothing back.
 template <> class EncryptObject<Kovalto::DataBase::ExtractPoints> {
 public:
     static constexpr std::string_view crypyKey = Kovalto::Core::Extensions::PlayerPrefsExtensions::crypyKey;
-
-    std::string jsonEncrypt;
+    // Entries the open tail takes before it is sealed.
+    static constexpr size_t kTailEntries = 32;
+    // Sealed segments a full read merges back into one.
+    static constexpr size_t kMergeAbove = 64;
 
     EncryptObject() = default;
     explicit EncryptObject(const Kovalto::DataBase::ExtractPoints& obj) { SetEncryptObject(obj); }
 
-    void SetEncryptObject(const Kovalto::DataBase::ExtractPoints& obj) {
-        jsonEncrypt =
-            Kovalto::Core::Encrypt::ValueCipher::Encrypt(Kovalto::DataBase::LedgerJson::Write(obj), crypyKey);
-    }
-    // Raises engine::crypto::CryptoError when jsonEncrypt does not decrypt, and
-    // nlohmann::json::exception when the text is not a ledger.
-    Kovalto::DataBase::ExtractPoints GetEncryptedObject() const {
-        return Kovalto::DataBase::LedgerJson::Read(
-            Kovalto::Core::Encrypt::ValueCipher::Decrypt(jsonEncrypt, crypyKey));
-    }
+    // Replaces the whole ledger (one sealed segment).
+    void SetEncryptObject(const Kovalto::DataBase::ExtractPoints& obj);
+    // Raises engine::crypto::CryptoError when a segment does not decrypt, and
+    // nlohmann::json::exception when its text is not a ledger. A read of many sealed segments
+    // merges them into one.
+    Kovalto::DataBase::ExtractPoints GetEncryptedObject() const;
+
+    bool Holds(std::string_view type_gain) const;
+    int64_t Sum() const { return _sum; }
+    size_t Count() const { return _index.size(); }
+    // Adds an entry under a key the ledger does not hold (the caller checked with Holds).
+    void Add(const std::string& type_gain, const Kovalto::DataBase::ExtractData& entry);
+    // Takes an entry out; false when the ledger does not hold the key.
+    bool Remove(const std::string& type_gain);
+
+    // The cipher texts: sealed segments in order, then the tail when it holds entries.
+    std::vector<std::string> Segments() const;
+
+private:
+    mutable std::vector<std::string> _sealed;
+    std::string _tail; // "" while the tail holds nothing
+    std::unordered_set<std::string> _index;
+    int64_t _sum = 0;
 };

@@ -69,7 +69,7 @@ ExtractPoints Player::GetExtractPoints() const {
     return encryptExtract->GetEncryptedObject();
 }
 int64_t Player::GetPointsProtected() const {
-    return GetExtractPoints().GetSumPointsExtract();
+    return encryptExtract->Sum();
 }
 
 int Player::GetLevelStar(int level) const {
@@ -128,8 +128,7 @@ bool Player::Book(int64_t points, const std::string& type_gain, const std::strin
         engine::Log::Error("Invalid gain key: \"" + type_gain + "\"");
         return false;
     }
-    ExtractPoints extract = encryptExtract->GetEncryptedObject();
-    if (extract.data_extract.count(type_gain)) {
+    if (encryptExtract->Holds(type_gain)) {
         engine::Log::Error("Ja obteve esses pontos antes!");
         return false;
     }
@@ -139,14 +138,13 @@ bool Player::Book(int64_t points, const std::string& type_gain, const std::strin
         return false;
     }
     // Entries are ints, so the sum of a ledger is exact in 64 bits.
-    const int64_t total = extract.GetSumPointsExtract() + points;
+    const int64_t total = encryptExtract->Sum() + points;
     if (!FitsInt(total)) {
         engine::Log::Error("Points booking refused: " + std::to_string(points) + " points under \"" + type_gain +
                            "\" would make the total " + std::to_string(total) + ", outside the int range.");
         return false;
     }
-    ExtractData& entry =
-        extract.data_extract.emplace(type_gain, ExtractData(static_cast<int>(points), desc)).first->second;
+    const ExtractData entry(static_cast<int>(points), desc);
     if (auto schema = Schema("the points booking")) {
         auto writes = schema->PointsBookingWrites(id, type_gain, entry, static_cast<int>(total));
         if (writes.empty()) {
@@ -164,7 +162,7 @@ bool Player::Book(int64_t points, const std::string& type_gain, const std::strin
     }
     mirel_points = static_cast<int>(total);
     // Stored before the event: a subscriber that fails must not cost the entry.
-    encryptExtract->SetEncryptObject(extract);
+    encryptExtract->Add(type_gain, entry);
     KovaltoEvents::OnPointsReceivedTrigger(
         std::make_shared<PointsReceivedData>(static_cast<int>(points), mirel_points, type_gain));
     return true;
@@ -289,10 +287,8 @@ bool Player::PixRequestForTradePoints(Networking::PixUser pixUser, int coins, Re
 }
 
 void Player::UndoRefusedBooking(const std::string& type_gain) {
-    ExtractPoints extract = encryptExtract->GetEncryptedObject();
-    if (!extract.data_extract.erase(type_gain)) return;
-    const int64_t total = extract.GetSumPointsExtract();
-    encryptExtract->SetEncryptObject(extract);
+    if (!encryptExtract->Remove(type_gain)) return;
+    const int64_t total = encryptExtract->Sum();
     if (!FitsInt(total)) return; // cannot happen: every booked total fitted
     mirel_points = static_cast<int>(total);
     WriteField("mirel_points", mirel_points);

@@ -7,7 +7,11 @@ namespace Kovalto {
 
 void MirelPointsText::Update() {
     if (!text || !DataBase::Player::current) return;
-    text->text = engine::ToString(static_cast<int32_t>(DataBase::Player::current->mirel_points), "00");
+    const int points = DataBase::Player::current->mirel_points;
+    if (_shown == points && _shownOn == text.get()) return;
+    _shown = points;
+    _shownOn = text.get();
+    text->text = engine::ToString(static_cast<int32_t>(points), "00");
 }
 
 } // namespace Kovalto

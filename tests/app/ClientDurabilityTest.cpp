@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -54,6 +55,12 @@ protected:
             }
         }
         opened.services->Close();
+        // The preferences, written by the background writer while the client ran, are whole.
+        const std::string prefs = chain.dataDir + "/prefs.json";
+        if (std::filesystem::exists(prefs)) {
+            json stored = json::parse(mirel::test::ReadAll(prefs), nullptr, false);
+            EXPECT_TRUE(stored.is_object()) << where << ": a torn preferences file";
+        }
         return frontier;
     }
 };

@@ -81,6 +81,48 @@ TEST_F(ObjectTest, InactiveObjectAwakesOnFirstActivationAndExceptionsDoNotStopTh
     gEvents = nullptr;
 }
 
+// Components that cannot start yet are not looked at every frame; they start the frame after they
+// are first active and enabled, once, and the passes keep creation order around idle components.
+TEST_F(ObjectTest, ComponentsStartWhenFirstActiveAndEnabledAndIdleOnesKeepTheOrder) {
+    struct Idle : ComponentOf<Idle> {};
+    std::vector<std::string> events;
+    gEvents = &events;
+    auto* hidden = GameObject::Create("hidden");
+    hidden->SetActive(false);
+    auto* a = hidden->AddComponent<Probe>();
+    a->tag = "a";
+    auto* shown = GameObject::Create("shown");
+    shown->AddComponent<Idle>();
+    auto* b = shown->AddComponent<Probe>();
+    b->tag = "b";
+    b->SetEnabled(false);
+    shown->AddComponent<Idle>();
+    auto* c = shown->AddComponent<Probe>();
+    c->tag = "c";
+    Frames(3);
+    events.clear();
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"c:Update", "c:LateUpdate"}));
+
+    events.clear();
+    hidden->SetActive(true); // and inactive again before the frame: it still may not start
+    hidden->SetActive(false);
+    b->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:OnDisable", "b:OnEnable", "b:Start",
+                                                "b:Update", "c:Update", "b:LateUpdate", "c:LateUpdate"}));
+    events.clear();
+    hidden->SetActive(true);
+    b->SetEnabled(false);
+    b->SetEnabled(true); // started already: not again
+    Frames(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"a:OnEnable", "b:OnDisable", "b:OnEnable", "a:Start", "a:Update",
+                                                "b:Update", "c:Update", "a:LateUpdate", "b:LateUpdate",
+                                                "c:LateUpdate", "a:Update", "b:Update", "c:Update",
+                                                "a:LateUpdate", "b:LateUpdate", "c:LateUpdate"}));
+    gEvents = nullptr;
+}
+
 TEST_F(ObjectTest, InstantiateClonesTheSubtreeAndRemapsInnerReferences) {
     auto* root = GameObject::Create("Row");
     auto* label = GameObject::Create("Label", root);

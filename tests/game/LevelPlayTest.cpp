@@ -15,6 +15,9 @@
 #include "game/VideoRewardMenu.h"
 #include "tests/game/Match3Fixture.h"
 
+#include <filesystem>
+#include <fstream>
+
 using namespace Match3;
 using mirel::test::Match3Test;
 
@@ -120,6 +123,33 @@ TEST_F(Match3Test, LevelLoaderPrefersThePackThenBuiltInThenTheCombinedList) {
     EXPECT_EQ(beyond->moves, 32); // 500th of a two-level list, taken in turn
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Levels/Level_500"));
     EXPECT_FALSE(LevelLoader::Load(0));
+}
+
+TEST_F(Match3Test, BuiltInLevelFilesAreReadOnceUntilTheResourcesChange) {
+    const std::string root = TempDir("resources");
+    std::filesystem::create_directories(root + "/Levels");
+    auto write = [&](int level, int moves) {
+        std::ofstream(root + "/Levels/Level_" + std::to_string(level) + ".json")
+            << nlohmann::json{{"number", level}, {"moves", moves}}.dump();
+    };
+    write(1, 11);
+    write(2, 12);
+    engine::Resources::SetRoot(root);
+    EXPECT_EQ(LevelLoader::BuiltInLevelCount(), 2);
+    EXPECT_EQ(LevelLoader::Load(1)->moves, 11);
+    EXPECT_FALSE(LevelLoader::Load(3));
+    // The files change on disk behind the store's back: the map and the levels keep what was read.
+    write(1, 21);
+    write(3, 13);
+    EXPECT_EQ(LevelLoader::BuiltInLevelCount(), 2);
+    EXPECT_EQ(LevelLoader::Load(1)->moves, 11);
+    EXPECT_FALSE(LevelLoader::Load(3));
+    // Any change of the store reads them again.
+    engine::Resources::Add("Levels/Level_4", {{"number", 4}, {"moves", 14}});
+    EXPECT_EQ(LevelLoader::BuiltInLevelCount(), 4);
+    EXPECT_EQ(LevelLoader::Load(1)->moves, 21);
+    EXPECT_EQ(LevelLoader::Load(3)->moves, 13);
+    EXPECT_EQ(LevelLoader::Load(4)->moves, 14);
 }
 
 TEST_F(Match3Test, ShippedResourcesNameTheMapSceneAndHoldLevels) {

@@ -62,7 +62,9 @@ TEST_F(RecordsTest, AnAwardBooksTheEntryRecomputesTheTotalAndRaisesTheEvent) {
     auto ledger = player->GetExtractPoints();
     EXPECT_EQ(ledger.data_extract.at("confirmed_email").desc, "Confirmação do email");
     EXPECT_EQ(ledger.data_extract.at("level_1").date, platform::ICloudDatabase::ServerTimestamp());
-    EXPECT_FALSE(player->encryptExtract->jsonEncrypt.find("level_1") != std::string::npos); // never in clear
+    for (auto& segment : player->encryptExtract->Segments()) // never in clear
+        EXPECT_EQ(segment.find("level_1"), std::string::npos);
+    EXPECT_FALSE(player->encryptExtract->Segments().empty());
 }
 
 TEST_F(RecordsTest, ARepeatedOrUnsafeGainKeyIsRefusedAndChangesNothing) {

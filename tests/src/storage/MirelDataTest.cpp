@@ -23,7 +23,7 @@ protected:
         MirelData::MirelPointsChangeEvent().AddListener([this](int v) { points.push_back(v); });
         MirelData::MirelLevelChangeEvent().AddListener([this](int v) { levels.push_back(v); });
     }
-    bool OnDisk() const { return std::filesystem::exists(file); }
+    bool OnDisk() const { return PlayerPrefs::Flush() && std::filesystem::exists(file); }
     std::string file;
     std::vector<int> points, levels;
 };

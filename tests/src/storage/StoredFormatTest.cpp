@@ -204,6 +204,7 @@ TEST_F(StoredFormatTest, ASecondImplementationReadsTheSavedBalance) {
     const auto file = TempDir() + "/prefs.json";
     engine::PlayerPrefs::Open(file);
     Kovalto::Data::MirelData::MirelPoints(1234); // saves at once
+    ASSERT_TRUE(engine::PlayerPrefs::Flush());
 
     std::ifstream in(file);
     const auto prefs = nlohmann::json::parse(in);
