@@ -103,6 +103,7 @@ std::shared_ptr<IDeepLinkService> Services::DeepLinks() {
 }
 void Services::SetDeepLinks(std::shared_ptr<IDeepLinkService> links) {
     State().deepLinks = std::move(links);
+}
 std::shared_ptr<IPushMessaging> Services::Push() {
     return State().push;
 }
