@@ -40,7 +40,8 @@ protected:
         host = std::make_unique<app::WindowHost>(*client, app::WindowOptions{true, 540, 960, ""});
         std::string error;
         ASSERT_TRUE(host->Open(&error)) << error;
-        Run({"ad interstitials off", "wait 4"});
+        // The notification prompt of the first start would sit over the upper part of every screen.
+        Run({"ad interstitials off", "wait 4", "permission allow", "wait 1"});
     }
     void TearDown() override {
         host.reset();
@@ -286,7 +287,7 @@ TEST_F(WindowHostTest, AStatementLongerThanTheScreenScrollsToItsLastLineAndNoFur
     Run({"wait 2"});
     EXPECT_EQ(Screen().find("Linha 50"), std::string::npos) << Screen();
     host->Draw();
-    EXPECT_FALSE(host->Scroll(400)); // the home screen fits
+    EXPECT_NE(drawn("Pontos"), nullptr); // the home screen starts at its top: the statement's scroll went with it
 }
 
 } // namespace
