@@ -71,6 +71,8 @@ public:
                          bool unsubscribe) override;
     void GeneratedInviteCode(const std::string& id, StringResultCallback callback) override;
     void InsertInviteCodes(const Player& player, const std::string& code, ResultCallback callback) override;
+    void InsertInviteCodes(const Player& player, const std::string& code, BookWith book,
+                           ResultCallback callback) override;
     void UpdateIsInvitedPlayerInfo(const std::string& id, bool is_invited, const std::string& code,
                                    ResultCallback callback) override;
     void IncrementInvitesCount(const std::string& id, int count, const std::string& code,
@@ -106,6 +108,11 @@ public:
                                  ResultCallback callback) override;
     void GetOfferWall(const std::string& id, ResultCallbackOf<Networking::OfferWall> callback) override;
     void UpdateOfferwall(const std::string& id, const Networking::Campaign& campaign, ResultCallback callback) override;
+    std::map<std::string, nlohmann::json>
+    DailyChallengeAnswerWrites(const Player& player, const Networking::DailyChallengeData& challenge,
+                               bool answer) override;
+    std::map<std::string, nlohmann::json> OfferwallWrites(const std::string& id,
+                                                          const Networking::Campaign& campaign) override;
     // The challenge to offer, from the backend's list and the user's answers (challenge id text ->
     // answer), at `now` (milliseconds since 1970 UTC, the network clock).
     static std::optional<Networking::DailyChallengeData> ChooseDailyChallenge(
@@ -158,7 +165,8 @@ private:
     static engine::Routine GeneratedInviteCodeRoutine(std::shared_ptr<CloudDB> self, std::string id,
                                                       StringResultCallback callback);
     static engine::Routine InsertInviteCodesRoutine(std::shared_ptr<CloudDB> self, std::string playerId,
-                                                    bool isInvited, std::string code, ResultCallback callback);
+                                                    bool isInvited, std::string code, BookWith book,
+                                                    ResultCallback callback);
     static engine::Routine IncrementInvitesCountRoutine(std::shared_ptr<CloudDB> self, int count, std::string code,
                                                         ResultCallback callback);
     static engine::Routine GetIndicationStatusRoutine(std::shared_ptr<CloudDB> self, std::string playerId,

@@ -103,12 +103,19 @@ engine::Routine CloudDB::GeneratedInviteCodeRoutine(std::shared_ptr<CloudDB> sel
 }
 
 void CloudDB::InsertInviteCodes(const Player& player, const std::string& code, ResultCallback callback) {
-    Start(InsertInviteCodesRoutine(shared_from_this(), player.id, player.is_invited, code,
+    Start(InsertInviteCodesRoutine(shared_from_this(), player.id, player.is_invited, code, {},
+                                   std::move(callback)));
+}
+
+void CloudDB::InsertInviteCodes(const Player& player, const std::string& code, BookWith book,
+                                ResultCallback callback) {
+    Start(InsertInviteCodesRoutine(shared_from_this(), player.id, player.is_invited, code, std::move(book),
                                    std::move(callback)));
 }
 
 engine::Routine CloudDB::InsertInviteCodesRoutine(std::shared_ptr<CloudDB> self, std::string playerId,
-                                                  bool isInvited, std::string code, ResultCallback callback) {
+                                                  bool isInvited, std::string code, BookWith book,
+                                                  ResultCallback callback) {
     if (!IsValidDatabaseKey(playerId)) {
         Report(callback, Failure("Invalid user id."));
         co_return;
@@ -133,6 +140,15 @@ engine::Routine CloudDB::InsertInviteCodesRoutine(std::shared_ptr<CloudDB> self,
     // an indication whose player can still enter another code.
     InviteCode record(playerId);
     record.is_invited = isInvited;
+    if (book) {
+        // With the invited player's points: a crash can no longer record the one without the other.
+        std::map<std::string, nlohmann::json> writes{
+            {"user_invited_by_code/" + code + "/users_invited/" + playerId, record},
+            {"players/" + playerId + "/invited_by_code", code}};
+        if (!book(std::move(writes), callback))
+            Report(callback, Failure("The indication's points were refused."));
+        co_return;
+    }
     WriteTask write = CloudUtilities::SetMultiplesValues(
         reference(), {{"user_invited_by_code/" + code + "/users_invited/" + playerId, record},
                       {"players/" + playerId + "/invited_by_code", code},

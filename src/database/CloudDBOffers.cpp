@@ -125,6 +125,21 @@ void CloudDB::SetDailyChallengeAnswer(const Player& player, const Networking::Da
         });
 }
 
+std::map<std::string, nlohmann::json>
+CloudDB::DailyChallengeAnswerWrites(const Player& player, const Networking::DailyChallengeData& challenge,
+                                    bool answer) {
+    if (!IsValidDatabaseKey(player.id)) return {};
+    return {{"user_daily_challenge/" + player.id + "/" + std::to_string(challenge.id),
+             DailyAnswer(challenge.id, answer)}};
+}
+
+std::map<std::string, nlohmann::json> CloudDB::OfferwallWrites(const std::string& id,
+                                                               const Networking::Campaign& campaign) {
+    if (!IsValidDatabaseKey(id) || campaign.id < 0) return {};
+    return {
+        {"user_offerwall/" + id + "/offerwall_data/" + std::to_string(campaign.id), OfferWallData(campaign)}};
+}
+
 std::map<int, OfferWallData> CloudDB::CompletedCampaigns(const nlohmann::json& node) {
     if (node.is_null()) return {};
     // Throws when the node is not the record; the caller reports it.

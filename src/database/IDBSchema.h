@@ -58,6 +58,16 @@ public:
     // becomes part of a path.
     virtual void GeneratedInviteCode(const std::string& id, StringResultCallback callback) = 0;
     virtual void InsertInviteCodes(const Player& player, const std::string& code, ResultCallback callback) = 0;
+    // Books the paths of a record together with its points (Player::SetPointsDB with alsoWrite):
+    // false when the booking is refused, and then nothing is written.
+    using BookWith =
+        std::function<bool(std::map<std::string, nlohmann::json> writes, ResultCallback callback)>;
+    // The indication written in the same update as the invited player's points, once the code's
+    // owner is found. A schema without it (a test double) reports a failure.
+    virtual void InsertInviteCodes(const Player&, const std::string&, BookWith, ResultCallback callback) {
+        if (callback)
+            callback(ServerResultBase(ServerResultBase::Error("Not supported by this database."), false));
+    }
     virtual void UpdateIsInvitedPlayerInfo(const std::string& id, bool is_invited, const std::string& code,
                                            ResultCallback callback) = 0;
     virtual void IncrementInvitesCount(const std::string& id, int count, const std::string& code,
@@ -108,6 +118,16 @@ public:
     }
     virtual void UpdateOfferwall(const std::string&, const Networking::Campaign&, ResultCallback callback) {
         if (callback) callback(Unsupported());
+    }
+    // The same records as paths from the root, to go in the update that books their points (empty
+    // when the ids are not safe keys, or for a schema without them).
+    virtual std::map<std::string, nlohmann::json>
+    DailyChallengeAnswerWrites(const Player&, const Networking::DailyChallengeData&, bool) {
+        return {};
+    }
+    virtual std::map<std::string, nlohmann::json> OfferwallWrites(const std::string&,
+                                                                  const Networking::Campaign&) {
+        return {};
     }
 
 private:

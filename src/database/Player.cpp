@@ -112,7 +112,7 @@ void Player::SetPointsDB(int points, const std::string& type_gain, const std::st
     Book(points, type_gain, desc, {}, LogFailure());
 }
 
-bool Player::SetPointsDB(int points, const std::string& type_gain, const std::string& desc,
+bool Player::SetPointsDB(int64_t points, const std::string& type_gain, const std::string& desc,
                          std::map<std::string, nlohmann::json> alsoWrite, ResultCallback callback) {
     return Book(points, type_gain, desc, std::move(alsoWrite), std::move(callback));
 }
@@ -233,6 +233,31 @@ void Player::InsertInvitedCodeDB(const std::string& code, ResultCallback callbac
         }
         if (callback) callback(r);
     });
+}
+
+void Player::InsertInvitedCodeDB(const std::string& code, int points, const std::string& type_gain,
+                                 const std::string& desc, ResultCallback callback) {
+    auto schema = Schema("the indication");
+    if (!schema) return;
+    std::weak_ptr<Player> self = weak_from_this();
+    auto booked = std::make_shared<bool>(false);
+    IDBSchema::BookWith book = [self, points, type_gain, desc,
+                                booked](std::map<std::string, nlohmann::json> writes, ResultCallback done) {
+        auto me = self.lock();
+        *booked = me && me->SetPointsDB(points, type_gain, desc, std::move(writes), std::move(done));
+        return *booked;
+    };
+    schema->InsertInviteCodes(
+        *this, code, std::move(book), [self, code, type_gain, booked, callback](const ServerResultBase& r) {
+            if (auto me = self.lock()) {
+                if (r.isSuccess)
+                    me->invited_by_code = code;
+                else if (*booked)
+                    me->UndoRefusedBooking(type_gain); // the update failed: no points either
+            }
+            if (!r.isSuccess) engine::Log::Error(r.Message());
+            if (callback) callback(r);
+        });
 }
 
 void Player::IncrementReedemIndicationsDB(int count, ResultCallback callback) {

@@ -79,7 +79,7 @@ public:
     // as a Pix request with its debit) in the same update; `callback` gets that update's result.
     // False when the booking is refused: then nothing changes, nothing is written and callback is
     // not called.
-    bool SetPointsDB(int points, const std::string& type_gain, const std::string& desc,
+    bool SetPointsDB(int64_t points, const std::string& type_gain, const std::string& desc,
                      std::map<std::string, nlohmann::json> alsoWrite, ResultCallback callback);
     void SetLevelStarDB(int level, int star);
     int SetLifesDB(int delta);
@@ -91,6 +91,9 @@ public:
     void SetInvitedDB(bool is_invited);
     void GenerateInviteCodeDB(ResultCallbackOf<std::string> callback);
     void InsertInvitedCodeDB(const std::string& code, ResultCallback callback);
+    // The indication and `points` under `type_gain` in one update (nothing when either is refused).
+    void InsertInvitedCodeDB(const std::string& code, int points, const std::string& type_gain,
+                             const std::string& desc, ResultCallback callback);
     void IncrementReedemIndicationsDB(int count, ResultCallback callback);
     void GetInviteStatusDB(ResultCallbackOf<Networking::IndicationStatus> callback);
     void PixRequestByIndicationDB(Networking::PixUser pixUser, ResultCallback callback);

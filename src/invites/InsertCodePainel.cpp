@@ -89,21 +89,19 @@ void InsertCodePainel::ConfirmCodeClick() {
     _sending = true;
     Loading::ShowLoading();
     engine::Ref<InsertCodePainel> self(this);
-    std::weak_ptr<Player> weakPlayer = player;
-    player->InsertInvitedCodeDB(code, [self, weakPlayer, code](const DataBase::ServerResultBase& r) {
-        Loading::CloseLoading();
-        auto* me = self.get();
-        if (me) me->_sending = false;
-        if (!r.isSuccess) {
-            engine::Log::Error(r.Message());
-            if (me) me->ShowInvalid();
-            return;
-        }
-        if (auto p = weakPlayer.lock())
-            p->SetPointsDB(InviteCodeDynamicLinkAvaliable::kIndicatedPoints,
-                           InviteCodeDynamicLinkAvaliable::kGainPrefix + code, "");
-        if (me && me->modalManager) me->modalManager->SetPainel(kAcceptedPainel);
-    });
+    player->InsertInvitedCodeDB(code, InviteCodeDynamicLinkAvaliable::kIndicatedPoints,
+                                InviteCodeDynamicLinkAvaliable::kGainPrefix + code, "",
+                                [self](const DataBase::ServerResultBase& r) {
+                                    Loading::CloseLoading();
+                                    auto* me = self.get();
+                                    if (me) me->_sending = false;
+                                    if (!r.isSuccess) {
+                                        engine::Log::Error(r.Message());
+                                        if (me) me->ShowInvalid();
+                                        return;
+                                    }
+                                    if (me && me->modalManager) me->modalManager->SetPainel(kAcceptedPainel);
+                                });
 }
 
 } // namespace Kovalto::Invites

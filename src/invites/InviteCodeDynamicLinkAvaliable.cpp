@@ -109,11 +109,11 @@ void InviteCodeDynamicLinkAvaliable::SetInviteCode(const std::string& indicated_
     Loading::ShowLoading();
     std::weak_ptr<InviteCodeDynamicLinkAvaliable> weak =
         std::static_pointer_cast<InviteCodeDynamicLinkAvaliable>(shared_from_this());
-    std::weak_ptr<Player> weakPlayer = player;
     const Tag::LocalizeTag windowTag = tag;
     const std::string code = indicated_by_code;
     player->InsertInvitedCodeDB(
-        code, [weak, weakPlayer, windowTag, code](const DataBase::ServerResultBase& r) {
+        code, kIndicatedPoints, kGainPrefix + code, "",
+        [weak, windowTag, code](const DataBase::ServerResultBase& r) {
             Loading::CloseLoading();
             auto self = weak.lock();
             if (self) self->_applying = false;
@@ -130,8 +130,6 @@ void InviteCodeDynamicLinkAvaliable::SetInviteCode(const std::string& indicated_
                 }
                 return;
             }
-            if (auto me = weakPlayer.lock())
-                me->SetPointsDB(kIndicatedPoints, kGainPrefix + me->invited_by_code, "");
             if (auto* window = Manager::WindowManager::SetWindow(windowTag, kWindowName, true, false))
                 if (auto* modal = window->GetComponent<Manager::ModalManager>())
                     modal->SetPainel(kAcceptedPainel);

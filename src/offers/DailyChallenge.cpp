@@ -86,20 +86,36 @@ void DailyChallenge::Answer(bool answer) {
     Loading::ShowLoading();
     auto challenge = challengeData;
     engine::Ref<DailyChallenge> self(this);
-    // The answer first: once it is stored the challenge is never offered again, and the gain key
-    // lets the points be booked only once.
-    schema->SetDailyChallengeAnswer(*player, challenge, answer, [self, player, challenge, answer](const DataBase::ServerResultBase& r) {
-        if (!r.isSuccess) engine::Log::Error("The daily challenge answer was not stored: " + r.Message());
-        else if (answer) {
-            DataBase::SaveDailyChallengePoints save(challenge);
-            player->SetPointsDB(save);
-        } else {
+    auto done = [self, answer](const DataBase::ServerResultBase& r) {
+        if (!r.isSuccess)
+            engine::Log::Error("The daily challenge answer was not stored: " + r.Message());
+        else if (!answer)
             engine::Log::Error("Daily challenge declined.");
-        }
         Manager::WindowManager::CloseWindow(kWindowName);
         Loading::CloseLoading();
         if (self) self->_answering = false;
-    });
+    };
+    // An accepted answer lands in the update that books its points, so neither is ever kept without
+    // the other; once it is stored the challenge is never offered again, and the gain key lets the
+    // points be booked only once.
+    if (answer) {
+        DataBase::SaveDailyChallengePoints save(challenge);
+        DataBase::SavePointsData points = save.SavePoints();
+        auto writes = schema->DailyChallengeAnswerWrites(*player, challenge, true);
+        if (!writes.empty()) {
+            const std::string key = points.type_gain;
+            std::weak_ptr<Player> weak = player;
+            if (player->SetPointsDB(points._points, key, points.desc, std::move(writes),
+                                    [weak, key, done](const DataBase::ServerResultBase& r) {
+                                        if (!r.isSuccess)
+                                            if (auto p = weak.lock()) p->UndoRefusedBooking(key);
+                                        done(r);
+                                    }))
+                return;
+        }
+        // Refused (the key is already booked): the answer is still stored, so it is not offered again.
+    }
+    schema->SetDailyChallengeAnswer(*player, challenge, answer, done);
 }
 
 } // namespace Kovalto

@@ -97,13 +97,8 @@ void OfferWallManager::Tap(std::shared_ptr<EncryptObject<DataBase::OfferWallData
     Loading::ShowLoading(painel.get());
     engine::Ref<OfferWallManager> self(this);
     engine::Ref<engine::RectTransform> overlay = painel;
-    SendCampingComplete(campaign, [self, held, button, overlay](const DataBase::ServerResultBase& r) {
-        if (r.isSuccess) {
-            if (auto player = Player::current) {
-                DataBase::SaveOfferwallPointsData save(held->GetEncryptedObject().campaing);
-                player->SetPointsDB(save);
-            }
-        } else {
+    SendCampingComplete(campaign, [self, button, overlay](const DataBase::ServerResultBase& r) {
+        if (!r.isSuccess) {
             engine::Log::Error("The campaign was not recorded: " + r.Message());
             // Not recorded, not paid: it can be tried again.
             if (button) button->interactable = true;
@@ -120,6 +115,24 @@ void OfferWallManager::SendCampingComplete(const Networking::Campaign& campaign,
     if (!player) {
         if (callBack) callBack(DataBase::ServerResultBase(DataBase::ServerResultBase::Error("No player."), false));
         return;
+    }
+    // The campaign's record lands in the update that books its points.
+    auto schema = DataBase::DB_Controller::dbSchema;
+    auto writes =
+        schema ? schema->OfferwallWrites(player->id, campaign) : std::map<std::string, nlohmann::json>{};
+    if (!writes.empty()) {
+        DataBase::SaveOfferwallPointsData save(campaign);
+        DataBase::SavePointsData points = save.SavePoints();
+        const std::string key = points.type_gain;
+        std::weak_ptr<Player> weak = player;
+        if (player->SetPointsDB(points._points, key, points.desc, std::move(writes),
+                                [weak, key, callBack](const DataBase::ServerResultBase& r) {
+                                    if (!r.isSuccess)
+                                        if (auto p = weak.lock()) p->UndoRefusedBooking(key);
+                                    if (callBack) callBack(r);
+                                }))
+            return;
+        // Refused (its gain key is already booked): the record alone, so the campaign shows as done.
     }
     player->SetOfferwallDB(campaign, std::move(callBack));
 }

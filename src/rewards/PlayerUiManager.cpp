@@ -69,12 +69,8 @@ void PlayerUiManager::InsertInvitedCode(const std::string& code) {
     auto player = Player::current;
     if (!player) return;
     Loading::ShowLoading();
-    std::weak_ptr<Player> weak = player;
-    player->InsertInvitedCodeDB(code, [weak](const DataBase::ServerResultBase& r) {
-        Loading::CloseLoading();
-        if (!r.isSuccess) return;
-        if (auto p = weak.lock()) p->SetPointsDB(40, "i_was_indicated_", "Pontos por indicação");
-    });
+    player->InsertInvitedCodeDB(code, 40, "i_was_indicated_", "Pontos por indicação",
+                                [](const DataBase::ServerResultBase&) { Loading::CloseLoading(); });
 }
 
 void PlayerUiManager::PixRequestByIndicationDB(const std::string&) {}

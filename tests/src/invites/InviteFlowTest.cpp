@@ -5,6 +5,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/ui/Dropdown.h"
 #include "src/cashout/PixTradeForm.h"
+#include "src/database/DB_Controller.h"
 #include "src/database/LedgerAudit.h"
 #include "src/database/Player.h"
 #include "src/database/User.h"
@@ -137,7 +138,7 @@ TEST_F(InviteFlowTest, AnEmailSignInSeenByTheSignInServicePaysWithoutTheLoginEve
     RunFor(1);
     EXPECT_TRUE(Indicated(kInviter).is_null()); // still published as anonymous
     User::current->SetIsAnonymous(false);
-    ASSERT_TRUE(RunUntil([&] { return !Indicated(kInviter).is_null(); }));
+    ASSERT_TRUE(RunUntil([&] { return !Indicated(kInviter).is_null() && Stored().empty(); }));
     EXPECT_EQ(Indicated(kInviter)["point_received"], 40);
     EXPECT_EQ(Stored(), "");
 }
@@ -150,7 +151,7 @@ TEST_F(InviteFlowTest, AStoredCodeIsTriedAgainWhenTheAppStartsAgain) {
     uid = Player::current->id;
     User::current->SetIsAnonymous(false); // the restored user signed in with e-mail
     MakeReceiver();
-    ASSERT_TRUE(RunUntil([&] { return !Indicated(kInviter).is_null(); }));
+    ASSERT_TRUE(RunUntil([&] { return !Indicated(kInviter).is_null() && Stored().empty(); }));
     EXPECT_EQ(Stored(), "");
 }
 
@@ -196,6 +197,33 @@ TEST_F(InviteFlowTest, ACodeWithoutOwnerIsClearedAndAFailedInsertKeepsTheCode) {
     ASSERT_TRUE(RunUntil([&] { return !Indicated(kInviter).is_null(); }));
 }
 
+TEST_F(InviteFlowTest, TheIndicationIsHandedToTheBookingAndARefusedBookingWritesNothing) {
+    auto schema = Kovalto::DataBase::DB_Controller::dbSchema;
+    ASSERT_TRUE(schema);
+    const json codeBefore = Server("players/" + uid + "/invited_by_code");
+    std::map<std::string, json> handed;
+    std::optional<Kovalto::DataBase::ServerResultBase> result;
+    schema->InsertInviteCodes(
+        *Player::current, kInviter,
+        [&](std::map<std::string, json> writes, Kovalto::DataBase::ResultCallback) {
+            handed = std::move(writes);
+            return false;
+        },
+        [&](const Kovalto::DataBase::ServerResultBase& r) { result = r; });
+    ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->isSuccess);
+    std::vector<std::string> paths;
+    for (auto& [path, value] : handed)
+        paths.push_back(path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"players/" + uid + "/invited_by_code",
+                                               "user_invited_by_code/" + std::string(kInviter) +
+                                                   "/users_invited/" + uid}));
+    RunFor(1);
+    EXPECT_TRUE(Server("user_invited_by_code/" + std::string(kInviter) + "/users_invited/" + uid).is_null());
+    EXPECT_EQ(Server("players/" + uid + "/invited_by_code"), codeBefore);
+    EXPECT_NE(codeBefore, kInviter);
+}
+
 TEST_F(InviteFlowTest, CodeEntryRefusesTheOwnCodeAndASecondCodeAndPaysOnce) {
     GiveOwnCode();
     auto* modal = OpenModal(5);
@@ -226,7 +254,7 @@ TEST_F(InviteFlowTest, CodeEntryRefusesTheOwnCodeAndASecondCodeAndPaysOnce) {
     ASSERT_TRUE(Type("Code", kInviter));
     Frames(2);
     ASSERT_TRUE(Press("Enviar"));
-    ASSERT_TRUE(RunUntil([&] { return !Indicated(kInviter).is_null(); }));
+    ASSERT_TRUE(RunUntil([&] { return !Indicated(kInviter).is_null() && modal->currentPainelIndex == 6; }));
     EXPECT_EQ(Indicated(kInviter)["point_received"], 40);
     EXPECT_EQ(modal->currentPainelIndex, 6);
     // Shown again: straight to the accepted page.

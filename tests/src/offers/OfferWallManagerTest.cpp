@@ -1,5 +1,7 @@
-// Tapping offerwall campaigns: a paid campaign is recorded, then booked once with the multiplier in
-// force; a postback campaign only opens its link; a failed record pays nothing and can be retried.
+// Tapping offerwall campaigns: a paid campaign's record and its points go in one update, booked once
+// with the multiplier in force; a postback campaign only opens its link; a failed update pays nothing
+// and can be retried.
+#include "src/offers/OfferWallManager.h"
 #include "content/templates/Templates.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -12,10 +14,10 @@
 #include "src/backend/NetworkSettings.h"
 #include "src/backend/ServerTime.h"
 #include "src/core/GameSettings.h"
+#include "src/database/CloudDB.h"
 #include "src/database/DB_Controller.h"
 #include "src/offers/MultiplierPointsManager.h"
 #include "src/offers/MultiplierPointsPushNotificationEvent.h"
-#include "src/offers/OfferWallManager.h"
 #include "tests/src/database/RecordingSchema.h"
 #include "tests/support/EngineTest.h"
 
@@ -25,12 +27,12 @@ using Kovalto::Networking::Campaign;
 
 namespace {
 
-// Lists the campaigns given; holds each campaign record until the test answers it.
+// Lists the campaigns given; holds each update until the test answers it.
 class OfferSchema : public mirel::test::RecordingSchema {
 public:
     Kovalto::Networking::OfferWall offerWall;
     bool listFails = false;
-    std::vector<std::pair<Campaign, Kovalto::DataBase::ResultCallback>> records;
+    std::vector<std::pair<nlohmann::json, Kovalto::DataBase::ResultCallback>> records;
     void GetOfferWall(const std::string&,
                       Kovalto::DataBase::ResultCallbackOf<Kovalto::Networking::OfferWall> callback) override {
         if (!callback) return;
@@ -39,9 +41,15 @@ public:
         else
             callback({offerWall, true});
     }
-    void UpdateOfferwall(const std::string&, const Campaign& campaign,
-                         Kovalto::DataBase::ResultCallback callback) override {
-        records.emplace_back(campaign, std::move(callback));
+    std::map<std::string, nlohmann::json> OfferwallWrites(const std::string& id,
+                                                          const Campaign& campaign) override {
+        return Kovalto::DataBase::CloudDB().OfferwallWrites(id, campaign);
+    }
+    void UpdatePaths(std::map<std::string, nlohmann::json> values,
+                     Kovalto::DataBase::ResultCallback callback) override {
+        nlohmann::json update(values);
+        RecordingSchema::UpdatePaths(std::move(values), nullptr);
+        records.emplace_back(std::move(update), std::move(callback));
     }
     void AnswerRecord(bool ok) {
         auto callback = records.back().second;
@@ -130,7 +138,7 @@ protected:
     std::shared_ptr<OfferSchema> schema;
 };
 
-TEST_F(OfferWallManagerTest, APaidCampaignIsRecordedThenBookedOnceAndItsRowDisabled) {
+TEST_F(OfferWallManagerTest, APaidCampaignIsRecordedWithItsPointsInOneUpdateOnceAndItsRowDisabled) {
     auto* manager = Open();
     ASSERT_EQ(manager->table->RowCount(), 2);
     EXPECT_EQ(manager->table->GetRow(0)->GetText(1)->text, "+50");
@@ -138,10 +146,12 @@ TEST_F(OfferWallManagerTest, APaidCampaignIsRecordedThenBookedOnceAndItsRowDisab
     button->Press();
     EXPECT_EQ(engine::Application::openedUrls.back(), "https://p.example/o?offer=1&s1=mirel-OFFERWALL");
     ASSERT_EQ(schema->records.size(), 1u);
+    // A crash can keep neither without the other.
+    EXPECT_TRUE(schema->records[0].first.contains("user_offerwall/p1/offerwall_data/1"));
+    EXPECT_TRUE(schema->records[0].first.contains("extract_points/p1/data_extract/offerwall_1"));
     EXPECT_FALSE(button->interactable);
-    button->Press(); // a second tap while the record is written does nothing
+    button->Press(); // a second tap while the update is written does nothing
     EXPECT_EQ(schema->records.size(), 1u);
-    EXPECT_TRUE(schema->Booked().empty()); // nothing before the record is stored
     schema->AnswerRecord(true);
     EXPECT_EQ(schema->Booked(), (std::map<std::string, int>{{"offerwall_1", 50}}));
     EXPECT_FALSE(button->interactable);
@@ -170,13 +180,15 @@ TEST_F(OfferWallManagerTest, AFailedRecordPaysNothingAndTheCampaignCanBeTriedAga
     auto* button = RowButton(manager, 0);
     button->Press();
     schema->AnswerRecord(false);
-    EXPECT_TRUE(schema->Booked().empty());
+    EXPECT_EQ(Player::current->mirel_points, 0);
+    EXPECT_EQ(Player::current->GetExtractPoints().data_extract.count("offerwall_1"), 0u);
     EXPECT_TRUE(button->interactable);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "The campaign was not recorded: denied"));
     button->Press();
     ASSERT_EQ(schema->records.size(), 2u);
     schema->AnswerRecord(true);
     EXPECT_EQ(schema->Booked(), (std::map<std::string, int>{{"offerwall_1", 50}}));
+    EXPECT_EQ(Player::current->mirel_points, 50);
 }
 
 TEST_F(OfferWallManagerTest, AListThatCannotBeReadIsLoggedAndShowsTheErrorPopup) {
