@@ -34,12 +34,7 @@ void AmountPointsPainel::Start() {
         row->SetRowText(1, std::to_string(offer.coinsValue));
         auto* button = row->gameObject()->GetComponentInChildren<engine::Button>();
         if (!button) continue;
-        auto* lock = button->GetComponent<LockButton>();
-        if (!lock) lock = button->gameObject()->AddComponent<LockButton>();
-        lock->lockIfPref = true;
-        lock->typeCheck = LockButton::TypeCheck::greater_equal;
-        lock->valueCheck = static_cast<float>(offer.coinsValue);
-        lock->CheckLock();
+        LockButton::UnlockFrom(*button, static_cast<float>(offer.coinsValue));
         engine::Ref<AmountPointsPainel> self(this);
         button->onClick.AddListener([self, offer] {
             if (auto* me = self.get()) me->ChosenAmountMoney(offer);

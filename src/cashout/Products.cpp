@@ -45,12 +45,7 @@ void Products::Start() {
         }
         auto* button = row->gameObject()->GetComponentInChildren<engine::Button>();
         if (!button) continue;
-        auto* lock = button->GetComponent<LockButton>();
-        if (!lock) lock = button->gameObject()->AddComponent<LockButton>();
-        lock->lockIfPref = true;
-        lock->typeCheck = LockButton::TypeCheck::greater_equal;
-        lock->valueCheck = static_cast<float>(product.price);
-        lock->CheckLock();
+        LockButton::UnlockFrom(*button, static_cast<float>(product.price));
         engine::Ref<Products> self(this);
         button->onClick.AddListener([self, product] {
             if (auto* me = self.get()) me->ChosenProduct(product);

@@ -57,4 +57,14 @@ bool LockButton::Check() const {
     return Compare(typeCheck, static_cast<float>(points), valueCheck);
 }
 
+LockButton* LockButton::UnlockFrom(engine::Button& button, float points) {
+    auto* lock = button.GetComponent<LockButton>();
+    if (!lock) lock = button.gameObject()->AddComponent<LockButton>();
+    lock->lockIfPref = true;
+    lock->typeCheck = TypeCheck::greater_equal;
+    lock->valueCheck = points;
+    lock->CheckLock();
+    return lock;
+}
+
 } // namespace Kovalto

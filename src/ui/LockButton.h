@@ -32,6 +32,8 @@ public:
     // Whether the current points pass the comparison.
     bool Check() const;
     static bool Compare(TypeCheck typeCheck, float value, float valueCheck);
+    // The lock beside `button` (added when missing), set to unlock from `points` up, and checked now.
+    static LockButton* UnlockFrom(engine::Button& button, float points);
 };
 
 } // namespace Kovalto

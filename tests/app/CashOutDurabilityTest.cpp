@@ -8,14 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include <random>
-#include <thread>
 
 using nlohmann::json;
 
 namespace {
 
 using mirel::test::ChildRun;
-using mirel::test::Execute;
+using mirel::test::ExecuteAll;
 using mirel::test::WriteScript;
 
 constexpr int kPoints = 8000, kOffer = 1000;
@@ -98,11 +97,7 @@ TEST_F(CashOutDurability, APixTradeKilledAtRandomPointsLeavesTheRequestWithItsDe
                 }
             }
         }
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kChains; ++i)
-            threads.emplace_back([&, i] { Execute(chains[i], runs[i]); });
-        for (auto& t : threads)
-            t.join();
+        ExecuteAll(chains, runs);
         for (int i = 0; i < kChains; ++i) {
             Chain& c = chains[i];
             std::string where = "wave " + std::to_string(wave) + ", client " + std::to_string(i);

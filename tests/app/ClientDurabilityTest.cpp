@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 using nlohmann::json;
 
@@ -18,7 +17,7 @@ namespace {
 constexpr int kLevels = 30; // levels on the shipped map
 
 using mirel::test::ChildRun;
-using mirel::test::Execute;
+using mirel::test::ExecuteAll;
 using mirel::test::SignUpScript;
 using mirel::test::WinScript;
 using mirel::test::WriteScript;
@@ -95,11 +94,7 @@ TEST_F(ClientDurability, AClientKilledAtRandomPointsKeepsItsTotalEqualToItsLedge
                 runs[i].jitterMicros = std::uniform_int_distribution<int>(0, 4000)(rng);
             }
         }
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kChains; ++i)
-            threads.emplace_back([&, i] { Execute(chains[i], runs[i]); });
-        for (auto& t : threads)
-            t.join();
+        ExecuteAll(chains, runs);
         for (int i = 0; i < kChains; ++i) {
             Chain& c = chains[i];
             std::string where = "wave " + std::to_string(wave) + ", client " + std::to_string(i);

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -84,6 +85,15 @@ inline void Execute(const ClientFolders& chain, ChildRun& run) {
     ::close(fds[0]);
     ::waitpid(pid, &run.status, 0);
     run.killed = run.killed && WIFSIGNALED(run.status);
+}
+
+// Runs each chain's child at the same time, one thread each, and waits for all of them.
+template <class Chains> void ExecuteAll(Chains& chains, std::vector<ChildRun>& runs) {
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < runs.size(); ++i)
+        threads.emplace_back([&, i] { Execute(chains[i], runs[i]); });
+    for (auto& t : threads)
+        t.join();
 }
 
 // Signs up and dismisses the once-only notice, so every later start goes straight to the map.
