@@ -89,7 +89,8 @@ void EmbeddedPermissions::RequestUserPermission(const std::string& permission, P
     go->AddComponent<engine::RectTransform>()->sizeDelta = {static_cast<float>(engine::Screen::width()), 420};
     go->AddComponent<engine::Canvas>()->sortingOrder = kPromptSortingOrder;
     engine::DontDestroyOnLoad(go);
-    go->AddComponent<engine::Text>(kPromptText);
+    // The question above its answers, as the system dialog reads.
+    engine::GameObject::Create("Message", go)->AddComponent<engine::Text>(kPromptText);
     std::weak_ptr<EmbeddedPermissions> weak = weak_from_this();
     auto addButton = [&](const char* name, const char* label, PermissionAnswer answer) {
         auto* b = engine::GameObject::Create(name, go);

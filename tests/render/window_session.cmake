@@ -1,6 +1,6 @@
 # The same script headless and in a window under Xvfb (a free display of its own): both end on
 # the same screen, and the window writes its last frame as PNG.
-#   cmake -DMIREL=... -DSCRIPT=... -DWORK=... -P window_session.cmake
+#   cmake -DMIREL=... -DPNG_COLOURS=... -DSCRIPT=... -DWORK=... -P window_session.cmake
 find_program(XVFB_RUN xvfb-run REQUIRED)
 file(REMOVE_RECURSE ${WORK})
 set(common --script ${SCRIPT} --device-id window-device --now 2026-03-02T12:00:00Z --tz America/Sao_Paulo)
@@ -45,4 +45,14 @@ file(SIZE ${WORK}/last.png size)
 if(size LESS 2000)
   message(FATAL_ERROR "the screenshot is nearly empty (${size} bytes)")
 endif()
+# The last frame is the statement: its gains are drawn in green.
+execute_process(COMMAND ${PNG_COLOURS} ${WORK}/last.png RESULT_VARIABLE rc OUTPUT_VARIABLE colours
+  ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT colours MATCHES "green ([0-9]+)")
+  message(FATAL_ERROR "the screenshot could not be read: ${colours}${err}")
+endif()
+if(CMAKE_MATCH_1 LESS 40)
+  message(FATAL_ERROR "the statement's green amounts are not in the screenshot: ${colours}")
+endif()
+message("screenshot: ${colours}")
 message("${screen_window}")
