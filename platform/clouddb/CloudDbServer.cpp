@@ -265,19 +265,25 @@ bool CloudDbServer::Load(std::string& error) {
             tree.Set(p, v);
     };
     // Records numbered at or below the snapshot's are normally in tree.json already (a crash after
-    // the snapshot, before the journal was emptied). When they are not, the two disagree: nothing
-    // is dropped; the journal's writes go over the snapshot and the files are set aside first.
+    // the snapshot, before the journal was emptied, or records a snapshot written while writes
+    // went on left in it; a crash between the renames of tree.json and state.json leaves both).
+    // Then replaying all of them gives what replaying the newer ones gives. When it does not, the
+    // two disagree: nothing is dropped; the journal's writes go over the snapshot and the files
+    // are set aside first.
     bool repaired = false;
     if (std::any_of(records.begin(), records.end(), [&](const Record& r) { return r.seq <= snapshotSeq; })) {
-        DbTree replayed = _tree;
+        DbTree all = _tree, newer = _tree;
         uint64_t low = UINT64_MAX, high = 0;
-        for (auto& r : records)
-            if (r.seq <= snapshotSeq) {
-                apply(replayed, r);
+        for (auto& r : records) {
+            apply(all, r);
+            if (r.seq > snapshotSeq) {
+                apply(newer, r);
+            } else {
                 low = std::min(low, r.seq);
                 high = std::max(high, r.seq);
             }
-        if (replayed.Export(DbPath()) != _tree.Export(DbPath())) {
+        }
+        if (all.Export(DbPath()) != newer.Export(DbPath())) {
             std::string aside = SetAside({"tree.json", "state.json", "journal.log"});
             engine::Log::Warning(fmt::format(
                 "Database snapshot (sequence {}) is ahead of its journal: records {} to {} are not in it. "
