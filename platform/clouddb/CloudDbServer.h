@@ -107,7 +107,7 @@ private:
     RetryBackoff _journalRetry, _snapshotRetry;
     std::string _journalError;
     std::map<std::string, uint64_t> _applied; // the last write applied from each device queue
-    // The snapshot on the writer thread. The writer owns the journal file until it is collected.
+    // The snapshot on the writer thread; an exclusive one has the journal file until it is collected.
     std::unique_ptr<Writer> _writer;
     bool _snapshotting = false;
     bool _snapshotExclusive = false;
