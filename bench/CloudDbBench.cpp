@@ -3,6 +3,7 @@
 #include "bench/BenchFolder.h"
 #include "engine/Engine.h"
 #include "platform/EmbeddedServices.h"
+#include "platform/clouddb/CloudDbServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,5 +110,69 @@ void BM_CloudDb_OneChangeAmong1000Listeners(benchmark::State& state) {
     state.SetItemsProcessed(n);
 }
 BENCHMARK(BM_CloudDb_OneChangeAmong1000Listeners);
+
+// Snapshots of a tree of `players` records (ten fields each), synced. FrameShare is what the frame
+// thread pays (serialising the tree and handing it to the writer); Whole waits for the files too,
+// as every snapshot did before the writer.
+platform::DbPath PathOf(const std::string& text) {
+    platform::DbPath p;
+    platform::DbPath::Parse(text, p);
+    return p;
+}
+
+std::unique_ptr<platform::CloudDbServer> SnapshotServer(int players) {
+    std::string error;
+    platform::EmbeddedOptions options;
+    options.durability = platform::Durability::Sync;
+    options.snapshotAfterJournalBytes = std::size_t(1) << 30;
+    options.snapshotAfterSeconds = 0;
+    auto server =
+        platform::CloudDbServer::Open(mirel::bench::BenchFolder("snapshot") + "/clouddb", options, error);
+    for (int i = 0; server && i < players; ++i) {
+        nlohmann::json record{{"points", i},
+                              {"name", "Jogador " + std::to_string(i)},
+                              {"last_level", i % 300},
+                              {"coins", i * 3},
+                              {"check_in", 1766500000 + i},
+                              {"invited", i % 7},
+                              {"email", "p" + std::to_string(i) + "@example.com"},
+                              {"stars", {{"1", 3}, {"2", 2}, {"3", 1}}}};
+        nlohmann::json stored;
+        platform::DbTree::Normalize(record, 2, false, stored);
+        server->Apply({{PathOf("players/p" + std::to_string(i)), stored}}, nullptr, &error);
+    }
+    if (server) server->Flush(&error);
+    return server;
+}
+
+void SnapshotWrite(benchmark::State& state, bool wait) {
+    auto server = SnapshotServer(int(state.range(0)));
+    if (!server) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    std::string error;
+    int64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        server->Apply({{PathOf("players/p0/points"), n++}}, nullptr, &error);
+        server->Flush(&error);
+        state.ResumeTiming();
+        bool ok = wait ? server->Snapshot(&error) : server->BeginSnapshot(&error);
+        state.PauseTiming();
+        ok = ok && server->WaitForSnapshot(&error);
+        state.ResumeTiming();
+        if (!ok) state.SkipWithError(error.c_str());
+    }
+    state.counters["tree_bytes"] = double(platform::DbTree::ExportText(server->Tree().Root()).size());
+}
+void BM_CloudDb_Snapshot_FrameShare(benchmark::State& state) {
+    SnapshotWrite(state, false);
+}
+void BM_CloudDb_Snapshot_Whole(benchmark::State& state) {
+    SnapshotWrite(state, true);
+}
+BENCHMARK(BM_CloudDb_Snapshot_FrameShare)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloudDb_Snapshot_Whole)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -23,7 +23,17 @@ std::map<int, std::function<void()>>& Hooks() {
 int nextHook = 1;
 } // namespace
 
+namespace {
+std::function<void()> probeBegin, probeEnd;
+}
+
+void Engine::SetFrameProbe(std::function<void()> begin, std::function<void()> end) {
+    probeBegin = std::move(begin);
+    probeEnd = std::move(end);
+}
+
 void Engine::Tick(float dt) {
+    if (probeBegin) probeBegin();
     if (dt < 0) dt = 0;
     Time::frameCount++;
     Time::unscaledDeltaTime = dt;
@@ -50,6 +60,7 @@ void Engine::Tick(float dt) {
     Routines::RunEndOfFrame();
     SceneManager::ActivateReady();
     World::DestroyQueued();
+    if (probeEnd) probeEnd();
 }
 
 void Engine::RunFor(double seconds, float step) {

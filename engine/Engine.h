@@ -24,6 +24,10 @@ public:
     static int AddFrameHook(std::function<void()> hook);
     static void RemoveFrameHook(int id);
 
+    // Called at the start and at the end of every frame, for tools that time frames; kept across
+    // Reset. Empty functions: none.
+    static void SetFrameProbe(std::function<void()> begin, std::function<void()> end);
+
     // Back to first-use state: every object, routine, scene and registered holder.
     static void Reset();
 };

@@ -1,8 +1,11 @@
 #include "game/MapSwitcher.h"
 
+#include "engine/Reset.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace Match3 {
@@ -15,9 +18,19 @@ MapSwitcher MapSwitcher::FromJson(const nlohmann::json& json) {
 }
 
 MapSwitcher MapSwitcher::Load() {
+    // Read once: the map is entered after every level. A change of the store reads it again.
+    struct Cached {
+        uint64_t generation = 0;
+        std::optional<MapSwitcher> switcher;
+    };
+    static engine::ResetStatic<Cached> cache;
+    auto& c = cache.Get();
+    if (c.switcher && c.generation == engine::Resources::Generation()) return *c.switcher;
     auto json = engine::Resources::LoadJson(kPath);
     if (!json) throw std::runtime_error(std::string("Missing resource ") + kPath);
-    return FromJson(*json);
+    c.switcher = FromJson(*json);
+    c.generation = engine::Resources::Generation();
+    return *c.switcher;
 }
 
 void MapSwitcher::LoadMap() {

@@ -5,6 +5,7 @@
 #include "engine/Time.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 namespace platform {
@@ -16,7 +17,7 @@ struct State {
     engine::Event<> onFull, onRecovered;
 };
 engine::ResetStatic<State> state;
-int injected = 0; // the disk stays full across an app restart
+std::atomic<int> injected{0}; // the disk stays full across an app restart; background writers read it
 constexpr double kLogEvery = 60;
 } // namespace
 

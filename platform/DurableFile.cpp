@@ -35,6 +35,11 @@ bool DurableFile::Read(const std::string& path, std::string& out, std::string* e
 
 bool DurableFile::WriteAtomic(const std::string& path, const std::string& content, std::string* error,
                               int mode, bool sync) {
+    return WriteTemp(path, content, error, mode, sync) && Commit(path, error, sync);
+}
+
+bool DurableFile::WriteTemp(const std::string& path, const std::string& content, std::string* error, int mode,
+                            bool sync) {
     std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -55,11 +60,18 @@ bool DurableFile::WriteAtomic(const std::string& path, const std::string& conten
         }
         done += std::size_t(n);
     }
-    if ((sync && ::fsync(fd) != 0) || ::close(fd) != 0) {
-        if (error) *error = "Cannot sync " + tmp + ": " + std::strerror(errno);
+    int why = sync && ::fsync(fd) != 0 ? errno : 0;
+    if (::close(fd) != 0 && !why) why = errno; // closed either way: a failed sync must not leak it
+    if (why) {
+        if (error) *error = "Cannot sync " + tmp + ": " + std::strerror(why);
         ::unlink(tmp.c_str());
         return false;
     }
+    return true;
+}
+
+bool DurableFile::Commit(const std::string& path, std::string* error, bool sync) {
+    std::string tmp = path + ".tmp";
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         if (error) *error = "Cannot replace " + path + ": " + std::strerror(errno);
         ::unlink(tmp.c_str());

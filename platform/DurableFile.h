@@ -12,6 +12,11 @@ public:
     // `sync` that holds for a crash of the process, with it for a power cut as well.
     static bool WriteAtomic(const std::string& path, const std::string& content, std::string* error,
                             int mode = 0600, bool sync = true);
+    // WriteAtomic in its two steps: the temporary file (<path>.tmp, synced when asked), then the
+    // rename over `path` (and the folder's sync). A crash between them leaves the old file.
+    static bool WriteTemp(const std::string& path, const std::string& content, std::string* error,
+                          int mode = 0600, bool sync = true);
+    static bool Commit(const std::string& path, std::string* error, bool sync = true);
     static void SyncDir(const std::string& dir);
 };
 

@@ -206,6 +206,7 @@ bool EmbeddedServices::ServerSet(const std::string& path, const nlohmann::json& 
     }
     std::vector<DbWriteEntry> entries{{p, normalized}};
     std::vector<std::pair<int, DbPath>> touched;
+    hub.db->WaitForSnapshot(); // an explicit write: the journal is free again at once
     if (!hub.db->Apply(std::move(entries), nullptr, &why, &touched) || !hub.db->Flush(&why)) {
         if (error) *error = why;
         return false;
@@ -251,9 +252,18 @@ void EmbeddedServices::Pump() {
     if (_impl && _impl->hub) _impl->hub->Pump();
 }
 
+bool EmbeddedServices::WaitForSnapshot() {
+    return !_impl || !_impl->hub || !_impl->hub->db || _impl->hub->db->WaitForSnapshot();
+}
+
+bool EmbeddedServices::SnapshotBeingWritten() const {
+    return _impl && _impl->hub && _impl->hub->db && _impl->hub->db->Snapshotting();
+}
+
 void EmbeddedServices::Close() {
     if (!_impl || !_impl->hub) return;
     auto hub = std::move(_impl->hub);
+    if (hub->db) hub->db->StopBackgroundSnapshots();
     hub->Pump();
     if (hub->db) {
         std::string error;

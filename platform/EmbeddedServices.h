@@ -135,6 +135,10 @@ public:
 
     // Delivers everything ready on the link and makes it durable (the frame hook does this too).
     void Pump();
+    // Waits until the database snapshot being written in the background is on disk (for tests and
+    // tools that read tree.json); false when it failed.
+    bool WaitForSnapshot();
+    bool SnapshotBeingWritten() const;
     // Writes the snapshot and releases the server folder; the clients then fail as closed.
     void Close();
 

@@ -10,13 +10,16 @@
 
 #include <xxhash.h>
 
-#include <cerrno>
-#include <cstring>
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -67,7 +70,101 @@ std::string LineFor(uint64_t seq, const std::vector<DbWriteEntry>& entries, cons
     for (int k = 7; k >= 0; --k, hash >>= 4) line[std::size_t(k)] = hex[hash & 15];
     return line;
 }
+
+std::mutex hookMutex;
+CloudDbServer::SnapshotStepHook stepHook;
+
+CloudDbServer::SnapshotStepHook CurrentHook() {
+    std::lock_guard lock(hookMutex);
+    return stepHook;
+}
 } // namespace
+
+// The thread that writes a server's snapshots, started with the first one. It runs one job at a
+// time; the frame thread starts the next only after it has collected the last.
+class CloudDbServer::Writer {
+public:
+    ~Writer() {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_all();
+        if (_thread.joinable()) _thread.join(); // after the job queued, if any
+    }
+    void Run(std::function<void()> job) {
+        std::lock_guard lock(_mutex);
+        _job = std::move(job);
+        if (!_thread.joinable()) _thread = std::thread([this] { Loop(); });
+        _wake.notify_all();
+    }
+    bool Idle() {
+        std::lock_guard lock(_mutex);
+        return !_job && !_running;
+    }
+    void Wait() {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [&] { return !_job && !_running; });
+    }
+
+private:
+    void Loop() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [&] { return _job || _stopping; });
+            if (!_job) return;
+            auto job = std::move(_job);
+            _job = nullptr;
+            _running = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            _running = false;
+            _idle.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake, _idle;
+    std::function<void()> _job;
+    bool _running = false, _stopping = false;
+    std::thread _thread;
+};
+
+namespace {
+// A crash at any point leaves tree.json and state.json old or new, and the journal whole until
+// both are new (the writer empties it only in an exclusive snapshot).
+void WriteSnapshot(const std::string& dir, const std::string& tree, const std::string& state, int journalFd,
+                   bool sync, const CloudDbServer::SnapshotStepHook& hook,
+                   CloudDbServer::SnapshotResult& result) {
+    auto step = [&](const char* name) {
+        if (!hook || hook(name)) return true;
+        result.error = std::string("stopped after \"") + name + "\"";
+        return false;
+    };
+    std::string* error = &result.error;
+    if (!DurableFile::WriteTemp(dir + "/tree.json", tree, error, 0600, sync) || !step("tree.json written") ||
+        !DurableFile::Commit(dir + "/tree.json", error, sync) || !step("tree.json renamed") ||
+        !DurableFile::WriteTemp(dir + "/state.json", state, error, 0600, sync) ||
+        !step("state.json written") || !DurableFile::Commit(dir + "/state.json", error, sync) ||
+        !step("state.json renamed"))
+        return;
+    // Replaying entries already in tree.json would be harmless (they hold absolute values), and
+    // state.json says which ones they are.
+    if (journalFd >= 0 && ::ftruncate(journalFd, 0) != 0) {
+        result.error = std::string("Cannot empty the database journal: ") + std::strerror(errno);
+        return;
+    }
+    if (journalFd >= 0 && sync) ::fsync(journalFd);
+    if (hook) hook("journal emptied");
+    result.ok = true;
+}
+} // namespace
+
+void CloudDbServer::SetSnapshotStepHook(SnapshotStepHook hook) {
+    std::lock_guard lock(hookMutex);
+    stepHook = std::move(hook);
+}
 
 std::unique_ptr<CloudDbServer> CloudDbServer::Open(const std::string& dir, const EmbeddedOptions& options,
                                                    std::string& error) {
@@ -79,8 +176,9 @@ std::unique_ptr<CloudDbServer> CloudDbServer::Open(const std::string& dir, const
 }
 
 CloudDbServer::~CloudDbServer() {
+    CollectSnapshot(true, nullptr);
     if (_journalFd >= 0) {
-        Flush();
+        FlushJournal();
         ::close(_journalFd);
     }
 }
@@ -167,19 +265,25 @@ bool CloudDbServer::Load(std::string& error) {
             tree.Set(p, v);
     };
     // Records numbered at or below the snapshot's are normally in tree.json already (a crash after
-    // the snapshot, before the journal was emptied). When they are not, the two disagree: nothing
-    // is dropped; the journal's writes go over the snapshot and the files are set aside first.
+    // the snapshot, before the journal was emptied, or records a snapshot written while writes
+    // went on left in it; a crash between the renames of tree.json and state.json leaves both).
+    // Then replaying all of them gives what replaying the newer ones gives. When it does not, the
+    // two disagree: nothing is dropped; the journal's writes go over the snapshot and the files
+    // are set aside first.
     bool repaired = false;
     if (std::any_of(records.begin(), records.end(), [&](const Record& r) { return r.seq <= snapshotSeq; })) {
-        DbTree replayed = _tree;
+        DbTree all = _tree, newer = _tree;
         uint64_t low = UINT64_MAX, high = 0;
-        for (auto& r : records)
-            if (r.seq <= snapshotSeq) {
-                apply(replayed, r);
+        for (auto& r : records) {
+            apply(all, r);
+            if (r.seq > snapshotSeq) {
+                apply(newer, r);
+            } else {
                 low = std::min(low, r.seq);
                 high = std::max(high, r.seq);
             }
-        if (replayed.Export(DbPath()) != _tree.Export(DbPath())) {
+        }
+        if (all.Export(DbPath()) != newer.Export(DbPath())) {
             std::string aside = SetAside({"tree.json", "state.json", "journal.log"});
             engine::Log::Warning(fmt::format(
                 "Database snapshot (sequence {}) is ahead of its journal: records {} to {} are not in it. "
@@ -312,7 +416,18 @@ void CloudDbServer::UnsubscribeAll(int subscriber) {
 }
 
 bool CloudDbServer::Flush(std::string* error) {
+    if (!FlushJournal(error)) return false;
+    MaybeSnapshot();
+    return true;
+}
+
+bool CloudDbServer::FlushJournal(std::string* error) {
     if (_journalBuffer.empty()) return true;
+    // A writer that empties the journal itself has it to itself until it is done: lines wait.
+    if (_snapshotting && _snapshotExclusive && !CollectSnapshot(false, nullptr)) {
+        if (error) *error = "A database snapshot is being written.";
+        return false;
+    }
     if (_journalFd < 0) {
         if (error) *error = "Database is closed.";
         return false;
@@ -329,6 +444,7 @@ bool CloudDbServer::Flush(std::string* error) {
         if (error) *error = why;
         return false;
     };
+    if (_snapshotting) _journalWrittenDuringSnapshot = true; // it cannot simply be emptied then
     std::size_t done = 0;
     while (done < _journalBuffer.size()) {
         int injected = DiskSpace::InjectedWriteError();
@@ -358,44 +474,114 @@ bool CloudDbServer::Flush(std::string* error) {
         DiskSpace::Succeeded("database journal");
     }
     if (_firstUnsnapshotted < 0) _firstUnsnapshotted = engine::Time::unscaledTime;
-    MaybeSnapshot();
+    if (_snapshotting && _firstDuringSnapshot < 0) _firstDuringSnapshot = engine::Time::unscaledTime;
     return true;
+}
+
+void CloudDbServer::StopBackgroundSnapshots() {
+    _backgroundStopped = true;
+    _snapshotInBackground = false;
+    WaitForSnapshot();
 }
 
 void CloudDbServer::MaybeSnapshot() {
+    if (!CollectSnapshot(false, nullptr)) return; // requests meanwhile make one snapshot, later
+    if (_backgroundStopped) return;
     if (_firstUnsnapshotted < 0 || !_journalBuffer.empty()) return;
     bool due = _options.snapshotAfterSeconds > 0 &&
                engine::Time::unscaledTime - _firstUnsnapshotted >= _options.snapshotAfterSeconds;
-    if (_journalBytes <= _options.snapshotAfterJournalBytes && !due) return;
+    if (_journalBytes - _coveredBytes <= _options.snapshotAfterJournalBytes && !due) return;
     if (!_snapshotRetry.Due()) return;
+    // Snapshots taken while writes went on leave their records in the journal; once those fill it
+    // as much as new ones would, the next snapshot empties it (holding new lines while it is written).
+    bool exclusive = _coveredBytes > _options.snapshotAfterJournalBytes;
     std::string why;
-    if (!Snapshot(&why)) {
+    if (BeginSnapshot(&why, exclusive)) {
+        _snapshotInBackground = true;
+    } else {
         _snapshotRetry.Failed();
         DiskSpace::Failed("database snapshot", "Database snapshot failed: " + why);
-    } else if (_snapshotRetry.Failing()) {
-        _snapshotRetry.Succeeded();
-        DiskSpace::Succeeded("database snapshot");
     }
 }
 
-bool CloudDbServer::Snapshot(std::string* error) {
-    _journalRetry.Now(); // asked for: try at once
-    if (!Flush(error)) return false;
-    bool sync = _options.durability == Durability::Sync;
-    if (!DurableFile::WriteAtomic(_dir + "/tree.json", DbTree::ExportText(_tree.Root()), error, 0600, sync))
-        return false;
-    if (!DurableFile::WriteAtomic(_dir + "/state.json", json{{"seq", _seq}, {"clients", _applied}}.dump(), error, 0600, sync))
-        return false;
-    // Replaying entries already in tree.json would be harmless (they hold absolute values), and
-    // state.json says which ones they are.
-    if (_journalFd >= 0 && ::ftruncate(_journalFd, 0) != 0) {
-        if (error) *error = std::string("Cannot empty the database journal: ") + std::strerror(errno);
+bool CloudDbServer::BeginSnapshot(std::string* error, bool exclusive) {
+    if (!CollectSnapshot(false, nullptr)) {
+        if (error) *error = "A database snapshot is being written.";
         return false;
     }
-    if (_journalFd >= 0 && sync) ::fsync(_journalFd);
-    _journalBytes = 0;
-    _firstUnsnapshotted = -1;
+    _journalRetry.Now(); // asked for: try at once
+    if (!FlushJournal(error)) return false;
+    // Serialised here, so the writer shares nothing with the frame thread; an exclusive one also
+    // gets the journal file, which the frame thread then leaves alone until it is collected.
+    auto result = std::make_shared<SnapshotResult>();
+    std::string tree = DbTree::ExportText(_tree.Root());
+    std::string state = json{{"seq", _seq}, {"clients", _applied}}.dump();
+    if (!_writer) _writer = std::make_unique<Writer>();
+    _snapshotting = true;
+    _snapshotExclusive = exclusive;
+    _snapshotInBackground = false;
+    _snapshotJournalBytes = _journalBytes;
+    _journalWrittenDuringSnapshot = false;
+    _firstDuringSnapshot = -1;
+    _snapshotResult = result;
+    _writer->Run([dir = _dir, tree = std::move(tree), state = std::move(state),
+                  fd = exclusive ? _journalFd : -1, sync = _options.durability == Durability::Sync,
+                  hook = CurrentHook(),
+                  result] { WriteSnapshot(dir, tree, state, fd, sync, hook, *result); });
     return true;
+}
+
+bool CloudDbServer::CollectSnapshot(bool wait, SnapshotResult* out) {
+    if (!_snapshotting) return true;
+    if (wait)
+        _writer->Wait();
+    else if (!_writer->Idle())
+        return false;
+    _snapshotting = false;
+    SnapshotResult result = std::move(*_snapshotResult);
+    _snapshotResult.reset();
+    if (result.ok && !_snapshotExclusive && !_journalWrittenDuringSnapshot) {
+        // Everything in the journal is in tree.json now. Not synced: a journal that comes back
+        // whole after a power cut only repeats what tree.json holds.
+        if (_journalFd >= 0 && ::ftruncate(_journalFd, 0) != 0) {
+            _coveredBytes = _snapshotJournalBytes;
+            engine::Log::Warning(std::string("Cannot empty the database journal: ") + std::strerror(errno));
+        } else {
+            _journalBytes = _coveredBytes = 0;
+        }
+        _firstUnsnapshotted = -1;
+    } else if (result.ok && _snapshotExclusive) {
+        _journalBytes = _coveredBytes = 0; // emptied by the writer; lines held meanwhile follow
+        _firstUnsnapshotted = -1;
+    } else if (result.ok) {
+        // Writes went on meanwhile: their lines follow the covered ones, which stay harmlessly.
+        _coveredBytes = _snapshotJournalBytes;
+        _firstUnsnapshotted = _firstDuringSnapshot;
+    }
+    if (_snapshotInBackground) {
+        if (!result.ok) {
+            _snapshotRetry.Failed();
+            DiskSpace::Failed("database snapshot", "Database snapshot failed: " + result.error);
+        } else if (_snapshotRetry.Failing()) {
+            _snapshotRetry.Succeeded();
+            DiskSpace::Succeeded("database snapshot");
+        }
+    }
+    if (out) *out = std::move(result);
+    return true;
+}
+
+bool CloudDbServer::WaitForSnapshot(std::string* error) {
+    if (!_snapshotting) return true;
+    SnapshotResult result;
+    CollectSnapshot(true, &result);
+    if (!result.ok && error) *error = result.error;
+    return result.ok;
+}
+
+bool CloudDbServer::Snapshot(std::string* error) {
+    WaitForSnapshot();
+    return BeginSnapshot(error, true) && WaitForSnapshot(error);
 }
 
 } // namespace platform

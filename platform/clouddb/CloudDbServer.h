@@ -3,6 +3,7 @@
 // <server dir>/clouddb/ as tree.json (a plain export, readable by any tool) plus an append-only
 // journal of every write since. A write is applied atomically, its server values resolved with the
 // service's clock, then journaled; Flush() makes the journal durable before anyone is told.
+// Snapshots are written by a background writer: the frame thread only serialises the tree.
 #include "platform/DiskSpace.h"
 #include "platform/EmbeddedServices.h"
 #include "platform/clouddb/DbTree.h"
@@ -50,10 +51,33 @@ public:
     // is not durable; the caller must not report writes as done then.
     bool Flush(std::string* error = nullptr);
     bool Durable() const { return _journalBuffer.empty(); }
-    // Snapshots when the journal is large or its oldest write has waited long enough.
+    // Starts a background snapshot when the journal is large or its oldest write has waited long
+    // enough, and collects a finished one. Requests while one is written make one more, later.
     void MaybeSnapshot();
-    // Rewrites tree.json from memory and empties the journal.
+    // Rewrites tree.json and state.json from memory and empties the journal, and waits for it.
     bool Snapshot(std::string* error = nullptr);
+    // Serialises the tree and hands the files to the background writer; false when the journal
+    // cannot be made durable first or a snapshot is still being written. The journal goes on
+    // taking lines meanwhile and is emptied when the snapshot is collected, if none came; an
+    // `exclusive` snapshot has the writer empty it, and lines wait (unconfirmed) until then.
+    bool BeginSnapshot(std::string* error = nullptr, bool exclusive = false);
+    // Waits for the snapshot being written, if any; false when it failed.
+    bool WaitForSnapshot(std::string* error = nullptr);
+    bool Snapshotting() const { return _snapshotting; }
+    // At close: waits for the snapshot being written and starts no more in the background; their
+    // failures are no longer reported (the closing snapshot reports its own).
+    void StopBackgroundSnapshots();
+
+    // Called on the writer thread after each step of a snapshot ("tree.json written", "tree.json
+    // renamed", "state.json written", "state.json renamed", "journal emptied"); returning false
+    // fails the snapshot there, as a crash or a full disk would stop it. For tests. (The journal is
+    // emptied by the writer only in an exclusive snapshot.)
+    using SnapshotStepHook = std::function<bool(const std::string& step)>;
+    static void SetSnapshotStepHook(SnapshotStepHook hook);
+    struct SnapshotResult {
+        bool ok = false;
+        std::string error;
+    };
 
     int64_t NowMs() const;
     // Names this database (kept in its folder, so a copy of the folder is the same database).
@@ -64,6 +88,12 @@ private:
     bool Load(std::string& error);
     // Copies these files of the folder into a new set-aside folder beside them; returns its path.
     std::string SetAside(const std::vector<std::string>& names) const;
+    // Takes the result of a finished snapshot; false while one is still being written.
+    bool CollectSnapshot(bool wait, SnapshotResult* out);
+    // Writes the journal's buffer, without starting a snapshot.
+    bool FlushJournal(std::string* error = nullptr);
+
+    class Writer;
 
     std::string _dir;
     std::string _id;
@@ -77,6 +107,17 @@ private:
     RetryBackoff _journalRetry, _snapshotRetry;
     std::string _journalError;
     std::map<std::string, uint64_t> _applied; // the last write applied from each device queue
+    // The snapshot on the writer thread; an exclusive one has the journal file until it is collected.
+    std::unique_ptr<Writer> _writer;
+    bool _snapshotting = false;
+    bool _snapshotExclusive = false;
+    bool _journalWrittenDuringSnapshot = false;
+    double _firstDuringSnapshot = -1;      // engine time of the first line journaled while writing one
+    std::size_t _snapshotJournalBytes = 0; // the journal's size when the snapshot was taken
+    std::size_t _coveredBytes = 0;         // leading journal bytes already in tree.json
+    bool _snapshotInBackground = false;    // started by MaybeSnapshot: its failures are retried
+    bool _backgroundStopped = false;
+    std::shared_ptr<SnapshotResult> _snapshotResult;
     // Subscriptions: subscriber ids filed by path, with a count per (subscriber, path).
     struct Sub {
         int subscriber;

@@ -1,5 +1,7 @@
 #include "platform/clouddb/DbTree.h"
 
+#include <charconv>
+
 #include <cmath>
 #include <limits>
 
@@ -174,9 +176,34 @@ bool ArrayLike(const DbNode& node, std::size_t& length) {
     return true;
 }
 
+// Snapshots serialise the whole tree in the frame: leaves and keys are written without a
+// temporary string each where the JSON library would give the same text.
+void AppendLeaf(const json& leaf, std::string& out) {
+    char buf[24];
+    if (leaf.is_number_integer()) {
+        auto r = leaf.is_number_unsigned() ? std::to_chars(buf, buf + sizeof buf, leaf.get<uint64_t>())
+                                           : std::to_chars(buf, buf + sizeof buf, leaf.get<int64_t>());
+        out.append(buf, r.ptr);
+    } else if (leaf.is_boolean()) {
+        out += leaf.get<bool>() ? "true" : "false";
+    } else {
+        out += leaf.dump();
+    }
+}
+
+// Valid keys hold no control characters, so quotes and backslashes are all that need escaping.
+void AppendKey(const std::string& key, std::string& out) {
+    out += '"';
+    for (char c : key) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
 void AppendText(const DbNode& node, bool convertArrays, std::string& out) {
     if (node.children.empty()) {
-        out += node.leaf.dump();
+        AppendLeaf(node.leaf, out);
         return;
     }
     std::size_t length = 0;
@@ -200,7 +227,7 @@ void AppendText(const DbNode& node, bool convertArrays, std::string& out) {
     for (auto& [k, c] : node.children) {
         if (!first) out += ',';
         first = false;
-        out += json(k).dump();
+        AppendKey(k, out);
         out += ':';
         AppendText(c, convertArrays, out);
     }

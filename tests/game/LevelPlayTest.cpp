@@ -165,6 +165,14 @@ TEST_F(Match3Test, ShippedResourcesNameTheMapSceneAndHoldLevels) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
+TEST_F(Match3Test, TheMapSceneIsReadOnceUntilTheStoreChanges) {
+    EXPECT_EQ(MapSwitcher::Load().mapScene, "game");
+    engine::Resources::Add(MapSwitcher::kPath, {{"$type", MapSwitcher::kAssetType}, {"mapScene", "other"}});
+    EXPECT_EQ(MapSwitcher::Load().mapScene, "other");
+    engine::Resources::ClearAdded();
+    EXPECT_EQ(MapSwitcher::Load().mapScene, "game");
+}
+
 TEST_F(Match3Test, VideoMenusGrantOnlyAnEarnedReward) {
     auto* object = engine::GameObject::Create("GemsShop");
     auto* shop = object->AddComponent<VideoRewardMenu>();

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <csignal>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +40,7 @@ TEST_F(CloudDbDurability, TreeJsonCatchesUpWithinSecondsWhileRunning) {
     };
     EXPECT_EQ(mirel::test::ReadAll(serverDir + "/clouddb/tree.json").find("live"), std::string::npos);
     RunFor(CloudOptions().snapshotAfterSeconds + 0.5);
+    ASSERT_TRUE(cloud().WaitForSnapshot()); // written in the background
     EXPECT_EQ(exported(), json({{"live", 1}}));
     EXPECT_EQ(mirel::test::ReadAll(serverDir + "/clouddb/journal.log"), "");
 }
@@ -147,16 +150,44 @@ TEST_F(CloudDbDurability, ASnapshotNumberedAboveTheJournalKeepsBoth) {
         json expected;
         bool inconsistent;
     } cases[] = {
-        {"journal's records missing from the snapshot", R"({"a":1,"keep":9})", 10,
-         line(3, R"([["b",2]])") + line(4, R"([["a",5]])"), {{"a", 5}, {"b", 2}, {"keep", 9}}, true},
-        {"missing records, then newer ones", R"({"a":1})", 10, line(3, R"([["b",2]])") + line(11, R"([["c",3]])"),
-         {{"a", 1}, {"b", 2}, {"c", 3}}, true},
-        {"a crash before the journal was emptied", R"({"a":5,"b":2})", 4,
-         line(3, R"([["b",2]])") + line(4, R"([["a",5]])"), {{"a", 5}, {"b", 2}}, false},
-        {"the same, with a record overwritten later", R"({"a":5})", 4, line(3, R"([["a",1]])") + line(4, R"([["a",5]])"),
-         {{"a", 5}}, false},
-        {"consistent records, then newer ones", R"({"a":5})", 4, line(4, R"([["a",5]])") + line(5, R"([["c",3]])"),
-         {{"a", 5}, {"c", 3}}, false},
+        {"journal's records missing from the snapshot",
+         R"({"a":1,"keep":9})",
+         10,
+         line(3, R"([["b",2]])") + line(4, R"([["a",5]])"),
+         {{"a", 5}, {"b", 2}, {"keep", 9}},
+         true},
+        {"missing records, then newer ones",
+         R"({"a":1})",
+         10,
+         line(3, R"([["b",2]])") + line(11, R"([["c",3]])"),
+         {{"a", 1}, {"b", 2}, {"c", 3}},
+         true},
+        {"a crash before the journal was emptied",
+         R"({"a":5,"b":2})",
+         4,
+         line(3, R"([["b",2]])") + line(4, R"([["a",5]])"),
+         {{"a", 5}, {"b", 2}},
+         false},
+        {"the same, with a record overwritten later",
+         R"({"a":5})",
+         4,
+         line(3, R"([["a",1]])") + line(4, R"([["a",5]])"),
+         {{"a", 5}},
+         false},
+        {"consistent records, then newer ones",
+         R"({"a":5})",
+         4,
+         line(4, R"([["a",5]])") + line(5, R"([["c",3]])"),
+         {{"a", 5}, {"c", 3}},
+         false},
+        // A crash between the renames of a snapshot's two files, its journal still holding records
+        // of the one before: the new tree.json, the old state.json.
+        {"a crash between the renames",
+         R"({"a":2,"b":1})",
+         2,
+         line(1, R"([["a",1]])") + line(2, R"([["b",1]])") + line(3, R"([["a",2]])"),
+         {{"a", 2}, {"b", 1}},
+         false},
     };
     for (auto& c : cases) {
         log.Clear();
@@ -192,6 +223,68 @@ TEST_F(CloudDbDurability, ASnapshotNumberedAboveTheJournalKeepsBoth) {
         EXPECT_FALSE(log.Contains("is ahead of its journal")) << c.name;
         again.services->Close();
     }
+}
+
+// A background snapshot stopped after any of its steps (a crash there, or a failed rename) leaves
+// files that load with every confirmed write, also those confirmed while it was being written; the
+// stopped snapshot is written again later.
+TEST_F(CloudDbDurability, ABackgroundSnapshotStoppedAtAnyStepLosesNoConfirmedWrite) {
+    const std::string steps[] = {"tree.json written", "tree.json renamed", "state.json written",
+                                 "state.json renamed"};
+    json confirmed = json::object();
+    int n = 0;
+    for (auto& step : steps) {
+        for (int k = 0; k < 3; ++k, ++n) {
+            ASSERT_TRUE(SetNow("c/" + std::to_string(n), n).isSuccess) << step;
+            confirmed[std::to_string(n)] = n;
+        }
+        // The writer stops once at the step, until the test lets it go on (always, even on a failure).
+        struct Gate {
+            std::atomic<bool> fired{false};
+            std::promise<void> reached, release;
+            std::shared_future<void> released = release.get_future().share();
+            ~Gate() {
+                release.set_value();
+                platform::CloudDbServer::SetSnapshotStepHook({});
+            }
+        };
+        auto gate = std::make_shared<Gate>();
+        platform::CloudDbServer::SetSnapshotStepHook(
+            [step, g = gate.get(), released = gate->released](const std::string& at) {
+                if (at != step || g->fired.exchange(true)) return true;
+                g->reached.set_value();
+                released.wait();
+                return false;
+            });
+        ASSERT_TRUE(engine::Engine::RunUntil([&] { return cloud().SnapshotBeingWritten(); }, 120)) << step;
+        gate->reached.get_future().wait();
+        // Writes go on while the writer is stopped.
+        ASSERT_TRUE(SetNow("c/" + std::to_string(n), n).isSuccess) << step;
+        confirmed[std::to_string(n)] = n;
+        ++n;
+        // What a crash at this point leaves on disk.
+        std::string crashed = TempDir("crashed");
+        std::filesystem::copy(serverDir + "/clouddb", crashed + "/clouddb",
+                              std::filesystem::copy_options::recursive);
+        gate.reset();
+        EXPECT_FALSE(cloud().WaitForSnapshot()) << step;
+
+        std::string error;
+        auto server = platform::CloudDbServer::Open(crashed + "/clouddb", CloudOptions(), error);
+        ASSERT_TRUE(server) << step << ": " << error;
+        platform::DbPath c;
+        ASSERT_TRUE(platform::DbPath::Parse("c", c));
+        EXPECT_EQ(server->Get(c), confirmed) << step;
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Database snapshot failed"));
+    // The stopped snapshots are written again: the journal is emptied and a restart has everything.
+    RunFor(70);
+    ASSERT_TRUE(cloud().WaitForSnapshot());
+    EXPECT_EQ(mirel::test::ReadAll(serverDir + "/clouddb/journal.log"), "");
+    EXPECT_EQ(json::parse(mirel::test::ReadAll(serverDir + "/clouddb/tree.json"))["c"], confirmed);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Disk writes work again"));
+    Restart();
+    EXPECT_EQ(cloud().ServerGet("c").size(), confirmed.size());
 }
 
 TEST_F(CloudDbDurability, ADamagedTreeJsonIsRefusedNotOverwritten) {

@@ -171,6 +171,10 @@ TEST_F(CloudDbRules, ArraysAreStoredAsObjectsAndConvertedOnRead) {
         {json::parse(R"({"a":[1,{"0":true,"1":false}]})"), R"({"a":{"0":1,"1":{"0":true,"1":false}}})",
          R"({"a":[1,[true,false]]})"},
         {json::parse("[null,null,null,7]"), R"({"3":7})", R"({"3":7})"}, // max key 3 >= 2 * 1
+        // Leaves and keys as the JSON library writes them.
+        {json::parse(R"({"q\"b\\ ç😀":-9007199254740991,"u":9007199254740991,"d":0.1,"t":"a\"\n\u0001é"})"),
+         R"({"d":0.1,"q\"b\\ ç😀":-9007199254740991,"t":"a\"\n\u0001é","u":9007199254740991})",
+         R"({"d":0.1,"q\"b\\ ç😀":-9007199254740991,"t":"a\"\n\u0001é","u":9007199254740991})"},
     };
     for (auto& c : cases) {
         ASSERT_TRUE(SetNow("arr", c.written).isSuccess) << c.written.dump();
