@@ -1,6 +1,7 @@
 #include "devserver/DevServer.h"
 
 #include "devserver/Backend.h"
+#include "devserver/DatabaseService.h"
 #include "devserver/FileStore.h"
 
 #include <arpa/inet.h>
@@ -67,6 +68,24 @@ DevServer::DevServer(DevServerOptions options) : _options(std::move(options)) {
 
 DevServer::~DevServer() {
     Stop();
+}
+
+std::string DevServer::Redacted(const std::string& target) {
+    // Session tokens travel in the query (auth=...): never in a log.
+    std::string out = target;
+    std::size_t q = out.find('?');
+    if (q == std::string::npos) return out;
+    for (std::size_t pos = q; pos < out.size();) {
+        std::size_t start = pos + 1;
+        if (out.compare(start, 5, "auth=") == 0) {
+            std::size_t end = out.find('&', start);
+            std::size_t from = start + 5;
+            out.replace(from, (end == std::string::npos ? out.size() : end) - from, "REDACTED");
+        }
+        pos = out.find('&', start);
+        if (pos == std::string::npos) break;
+    }
+    return out;
 }
 
 bool DevServer::IsLoopback(const std::string& host) {
@@ -169,7 +188,12 @@ void DevServer::Start() {
     // One request per connection unless asked: see DevServerOptions::keepAlive. A kept connection
     // holds one of the library's threads while it idles, so there are enough for a client's
     // connection cache, and an idle one is let go after a second.
-    if (!_options.keepAlive) {
+    if (_options.database && !_database) {
+        std::string error;
+        _database = DatabaseService::Open(_options.serverDir, _options.databaseOptions, error);
+        if (!_database) throw std::runtime_error("cannot open the database service: " + error);
+    }
+    if (!_options.keepAlive && !_options.database) {
         http.set_keep_alive_max_count(1);
     } else {
         http.new_task_queue = [] { return new httplib::ThreadPool(64); };
@@ -179,8 +203,10 @@ void DevServer::Start() {
     // Recorded on arrival, so the log keeps the order in which requests came in.
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         std::map<std::string, std::string> query(req.params.begin(), req.params.end());
-        Record(req.method + " " + req.target, std::move(query));
-        if (!Backend::Serves(req.path) || req.method != "GET") _backend->Note(req.target);
+        if (auto it = query.find("auth"); it != query.end()) it->second = "REDACTED";
+        std::string target = Redacted(req.target);
+        Record(req.method + " " + target, std::move(query));
+        if (!Backend::Serves(req.path) || req.method != "GET") _backend->Note(target);
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -229,6 +255,7 @@ void DevServer::Start() {
         res.set_content(body.dump(), kJson);
     });
     FileStore::AddRoutes(http, *_files);
+    if (_database) _database->AddRoutes(http);
     // Everything else: a canned reply, the backend, or 404.
     http.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         {
@@ -347,6 +374,7 @@ void DevServer::Stop() {
         _stopping = true;
     }
     _released.notify_all();
+    if (_database) _database->Stop(); // its streams hold server threads
     if (_http) _http->stop();
     if (_httpThread.joinable()) _httpThread.join();
     if (_stopPipe[1] >= 0) {

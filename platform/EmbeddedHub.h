@@ -17,7 +17,7 @@ namespace platform {
 class CloudDbServer;
 class DbPath;
 class AuthServer;
-class EmbeddedCloudDatabase;
+class CloudDbClient;
 class EmbeddedAuthService;
 
 struct EmbeddedHub {
@@ -30,7 +30,7 @@ struct EmbeddedHub {
     int lockFd = -1;
     int frameHook = 0;
     RetryBackoff authRetry;
-    std::map<int, std::weak_ptr<EmbeddedCloudDatabase>> dbClients; // by link endpoint
+    std::map<int, std::weak_ptr<CloudDbClient>> dbClients; // by link endpoint
     std::vector<std::weak_ptr<EmbeddedAuthService>> authClients;
 
     ~EmbeddedHub();

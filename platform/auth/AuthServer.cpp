@@ -226,6 +226,12 @@ AuthServer::Record* AuthServer::SessionUser(const std::string& token, AuthReply&
     return r;
 }
 
+std::string AuthServer::SessionUid(const std::string& token) {
+    AuthReply fail;
+    Record* r = SessionUser(token, fail);
+    return r ? r->uid : std::string();
+}
+
 std::string AuthServer::NewSession(const std::string& uid) {
     std::string token = PasswordHash::RandomToken(32);
     _sessions[PasswordHash::Sha256Hex(token)] = {{"uid", uid}, {"at", NowMs()}};

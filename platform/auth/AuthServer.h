@@ -47,6 +47,10 @@ public:
     void SignOut(const std::string& token);
     void OpenMailLink(const std::string& link, const std::string& newPassword, Done done);
 
+    // The user id of a valid session token ("" when the token is unknown, revoked, or its user is
+    // gone or disabled): how the database service checks who is asking.
+    std::string SessionUid(const std::string& token);
+
     // Finishes hashing work that is done; true while some is still running.
     bool Poll();
     bool Busy() const { return !_jobs.empty(); }
