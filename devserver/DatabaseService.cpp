@@ -370,38 +370,11 @@ void DatabaseService::ServeAuth(const std::string& op, const std::string& token,
         reply = ErrorBody("Invalid request body.");
         return;
     }
-    auto str = [&](const char* k) {
-        auto it = in.find(k);
-        return it != in.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
     std::optional<platform::AuthReply> got;
     auto done = [&](platform::AuthReply r) { got = std::move(r); };
     std::lock_guard lock(_authMutex);
     platform::AuthServer& a = *_auth;
-    if (op == "signUpAnonymous")
-        a.SignInAnonymously(token, done);
-    else if (op == "signIn")
-        a.SignInWithEmail(str("email"), str("password"), done);
-    else if (op == "signUp")
-        a.CreateUser(str("email"), str("password"), done);
-    else if (op == "link")
-        a.Link(token, str("email"), str("password"), done);
-    else if (op == "reload")
-        a.Reload(token, done);
-    else if (op == "sendVerification")
-        a.SendVerification(token, done);
-    else if (op == "sendPasswordReset")
-        a.SendPasswordReset(str("email"), done);
-    else if (op == "updatePassword")
-        a.UpdatePassword(token, str("password"), done);
-    else if (op == "updateProfile")
-        a.UpdateProfile(token, str("displayName"), str("photoUrl"), done);
-    else if (op == "openMailLink")
-        a.OpenMailLink(str("link"), str("password"), done);
-    else if (op == "signOut") {
-        a.SignOut(token);
-        got = platform::AuthReply{};
-    } else {
+    if (!a.Dispatch(op, token, in, done)) {
         status = 404;
         reply = ErrorBody("Unknown operation.");
         return;

@@ -18,7 +18,7 @@ class CloudDbServer;
 class DbPath;
 class AuthServer;
 class CloudDbClient;
-class EmbeddedAuthService;
+class AuthClient;
 
 struct EmbeddedHub {
     EmbeddedOptions options;
@@ -31,7 +31,7 @@ struct EmbeddedHub {
     int frameHook = 0;
     RetryBackoff authRetry;
     std::map<int, std::weak_ptr<CloudDbClient>> dbClients; // by link endpoint
-    std::vector<std::weak_ptr<EmbeddedAuthService>> authClients;
+    std::vector<std::weak_ptr<AuthClient>> authClients;
 
     ~EmbeddedHub();
     // Consumes the staged one-shot failure, if any.

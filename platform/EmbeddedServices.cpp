@@ -7,8 +7,8 @@
 #include "platform/EmbeddedHub.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Services.h"
+#include "platform/auth/AuthClient.h"
 #include "platform/auth/AuthServer.h"
-#include "platform/auth/EmbeddedAuthService.h"
 #include "platform/clouddb/CloudDbClient.h"
 #include "platform/clouddb/CloudDbServer.h"
 
@@ -188,6 +188,54 @@ private:
     int _endpoint;
 };
 
+// The embedded sign-in service through the simulated link.
+class EmbeddedAuthTransport final : public AuthTransport {
+public:
+    EmbeddedAuthTransport(std::weak_ptr<EmbeddedHub> hub, int endpoint)
+        : _hub(std::move(hub)), _endpoint(endpoint) {}
+    ~EmbeddedAuthTransport() override {
+        if (auto hub = _hub.lock()) hub->link.RemoveEndpoint(_endpoint);
+    }
+    bool Open() const override {
+        auto hub = _hub.lock();
+        return hub && hub->auth;
+    }
+    bool Connected() const override {
+        auto hub = _hub.lock();
+        return hub && hub->link.Connected(_endpoint);
+    }
+    void Send(const std::string& op, const std::string& token, const nlohmann::json& args,
+              std::function<void(AuthReply)> done) override {
+        auto hub = _hub.lock();
+        if (!hub) return;
+        std::weak_ptr<EmbeddedHub> wh = hub;
+        int ep = _endpoint;
+        hub->link.SendUp(ep, [wh, ep, op, token, args, done] {
+            auto h = wh.lock();
+            if (!h || !h->auth) return;
+            auto reply = [wh, ep, done](AuthReply r) {
+                auto h2 = wh.lock();
+                if (!h2) return;
+                h2->link.SendConfirmation(ep, SimulatedLink::kSignIn, [r, done] { done(r); });
+            };
+            std::string err;
+            // Signing out is only a notice: a staged fault is for the next real operation.
+            if (op != "signOut" && h->TakeFailure(err)) {
+                AuthReply r;
+                r.code = int(AuthError::Failure);
+                r.error = err;
+                return reply(r);
+            }
+            if (!h->auth->Dispatch(op, token, args, reply))
+                reply(AuthReply{int(AuthError::Failure), "Unknown operation.", {}, {}, false});
+        });
+    }
+
+private:
+    std::weak_ptr<EmbeddedHub> _hub;
+    int _endpoint;
+};
+
 EmbeddedDevice MakeDevice(const std::shared_ptr<EmbeddedHub>& hub, const std::string& deviceDataDir) {
     if (!deviceDataDir.empty()) PrivateFolder::Make(deviceDataDir);
     EmbeddedDevice d;
@@ -198,7 +246,8 @@ EmbeddedDevice MakeDevice(const std::shared_ptr<EmbeddedHub>& hub, const std::st
     db->Start();
     d.database = db;
     int authEndpoint = hub->link.AddEndpoint();
-    auto auth = std::make_shared<EmbeddedAuthService>(hub, authEndpoint, deviceDataDir);
+    auto auth = std::make_shared<AuthClient>(std::make_unique<EmbeddedAuthTransport>(hub, authEndpoint),
+                                             deviceDataDir);
     hub->authClients.push_back(auth);
     d.auth = auth;
     d.remoteConfig = std::make_shared<EmbeddedRemoteConfig>(hub->serverDir + "/remoteconfig", hub->options.serverClock);

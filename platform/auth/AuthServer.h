@@ -47,6 +47,12 @@ public:
     void SignOut(const std::string& token);
     void OpenMailLink(const std::string& link, const std::string& newPassword, Done done);
 
+    // Runs the operation named `op` (the token protocol's names: signUpAnonymous, signIn, signUp,
+    // link, reload, sendVerification, sendPasswordReset, updatePassword, updateProfile,
+    // openMailLink, signOut) with its arguments (email, password, displayName, photoUrl, link).
+    // False for an unknown name.
+    bool Dispatch(const std::string& op, const std::string& token, const nlohmann::json& args, Done done);
+
     // The user id of a valid session token ("" when the token is unknown, revoked, or its user is
     // gone or disabled): how the database service checks who is asking.
     std::string SessionUid(const std::string& token);

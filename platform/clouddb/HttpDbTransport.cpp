@@ -88,7 +88,7 @@ struct HttpDbShared {
     bool stop = false;
     std::atomic<bool> reachable{true};
     std::atomic<int> unanswered{0}; // operations handed over and not answered yet
-    std::atomic<int> notOpen{0};    // wanted streams not open yet
+    std::atomic<int> openStreams{0}; // streams the server answered
     CURLM* multi = nullptr;
 
     void Post(std::function<void()> f) {
@@ -141,7 +141,7 @@ public:
             // Streams follow the listened paths.
             for (auto it = _streams.begin(); it != _streams.end();) {
                 if (!wanted.count(it->first)) {
-                    if (!it->second.open) --_s->notOpen;
+                    if (it->second.open) --_s->openStreams;
                     it->second.transfer.Close(_s->multi);
                     it = _streams.erase(it);
                 } else {
@@ -153,7 +153,6 @@ public:
                     Stream st;
                     DbPath::Parse(p, st.path);
                     _streams.emplace(p, std::move(st));
-                    ++_s->notOpen;
                 }
             if (!online) {
                 // Offline: nothing travels. A write cut off may have arrived: its number makes the resend
@@ -242,7 +241,7 @@ private:
 
     void CloseStream(Stream& st, Clock::time_point now) {
         st.transfer.Close(_s->multi);
-        if (st.open) ++_s->notOpen;
+        if (st.open) --_s->openStreams;
         st.open = false;
         st.next = now;
     }
@@ -260,7 +259,7 @@ private:
         if (!st->open) {
             st->open = true;
             st->delayMs = 0;
-            --self->_s->notOpen;
+            ++self->_s->openStreams;
             self->_s->reachable = true;
         }
         if (st->buffer.size() > (64u << 20)) return 0; // an event that never ends: drop the stream
@@ -394,6 +393,10 @@ void HttpDbTransport::SetFrameWaitMs(int milliseconds) {
     gFrameWaitMs = std::max(0, milliseconds);
 }
 
+int HttpDbTransport::FrameWaitMs() {
+    return gFrameWaitMs;
+}
+
 void HttpDbTransport::SetRetryDelayMs(int milliseconds) {
     gRetryMs = std::max(1, milliseconds);
 }
@@ -436,7 +439,8 @@ void HttpDbTransport::SetAuthToken(const std::string& token) {
 
 bool HttpDbTransport::Busy() const {
     std::lock_guard lock(_s->m);
-    return !_s->outbox.empty() || !_s->results.empty() || _s->unanswered > 0 || _s->notOpen > 0;
+    return !_s->outbox.empty() || !_s->results.empty() || _s->unanswered > 0 ||
+           int(_s->wanted.size()) > _s->openStreams;
 }
 
 bool HttpDbTransport::Connected() const {
@@ -522,6 +526,7 @@ void HttpDbTransport::Pump() {
     std::deque<std::function<void()>> results;
     {
         std::unique_lock lock(_s->m);
+        if (_tokenSource) _s->token = _tokenSource();
         if (!_s->outbox.empty()) {
             _s->unanswered += int(_s->outbox.size());
             for (auto& op : _s->outbox)
@@ -530,7 +535,8 @@ void HttpDbTransport::Pump() {
             curl_multi_wakeup(_s->multi);
         }
         int wait = gFrameWaitMs.load();
-        if (wait > 0 && _s->results.empty() && _s->online && (_s->unanswered > 0 || _s->notOpen > 0))
+        if (wait > 0 && _s->results.empty() && _s->online &&
+            (_s->unanswered > 0 || int(_s->wanted.size()) > _s->openStreams))
             _s->answered.wait_for(lock, std::chrono::milliseconds(wait),
                                   [&] { return !_s->results.empty(); });
         results.swap(_s->results);

@@ -8,6 +8,7 @@
 #include "platform/clouddb/DbTransport.h"
 #include "platform/clouddb/ICloudDatabase.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,9 +26,12 @@ public:
 
     // The session token sent with every request (empty: none). Main thread.
     void SetAuthToken(const std::string& token);
+    // Asked at every frame before the frame's requests leave: the token then goes with them.
+    void SetTokenSource(std::function<std::string()> source) { _tokenSource = std::move(source); }
     // Tests: each frame with transfers under way may wait this long for an answer, so a loopback
     // server gets real time while virtual time races ahead (0, the default, never waits).
     static void SetFrameWaitMs(int milliseconds);
+    static int FrameWaitMs();
     // Requests and answers not yet delivered, streams not yet open.
     bool Busy() const;
     // The delay before the first retry; it doubles up to 32 times this (5 s in the app).
@@ -55,6 +59,7 @@ public:
 private:
     void Pump();
     std::string _serverId;
+    std::function<std::string()> _tokenSource;
     std::shared_ptr<HttpDbShared> _s;
     std::thread _worker;
     int _hook = 0;

@@ -1,0 +1,49 @@
+#include "platform/NetworkServices.h"
+
+#include "platform/Services.h"
+#include "platform/auth/HttpAuthTransport.h"
+#include "platform/clouddb/HttpDbTransport.h"
+
+#include <regex>
+
+namespace platform {
+
+std::shared_ptr<NetworkServices>
+NetworkServices::Connect(const std::string& baseUrl, const std::string& deviceDataDir, std::string* error) {
+    // Only an origin: the paths below it are the protocol's.
+    static const std::regex origin(
+        R"(https?://[A-Za-z0-9.\-]+(:[0-9]{1,5})?/?|https?://\[[0-9A-Fa-f:.]+\](:[0-9]{1,5})?/?)");
+    if (!std::regex_match(baseUrl, origin)) {
+        if (error)
+            *error = "the database address must look like http://127.0.0.1:8787, not '" + baseUrl + "'";
+        return nullptr;
+    }
+    std::string base = baseUrl;
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    std::shared_ptr<NetworkServices> s(new NetworkServices());
+    s->_auth = ConnectAuthService(base + "/auth/v1", deviceDataDir);
+    s->_database = ConnectCloudDatabase(base + "/db", deviceDataDir, s->_auth->SessionToken());
+    // The database's credential follows the session, whatever changed it, before a frame's
+    // writes leave.
+    std::weak_ptr<AuthClient> auth = s->_auth;
+    if (auto* t = HttpTransportOf(*s->_database))
+        t->SetTokenSource([auth] {
+            auto a = auth.lock();
+            return a ? a->SessionToken() : std::string();
+        });
+    return s;
+}
+
+NetworkServices::~NetworkServices() = default;
+
+void NetworkServices::Install() const {
+    Services::Install(_database, _auth);
+}
+
+bool NetworkServices::Busy() const {
+    auto* t = HttpTransportOf(*_database);
+    return t && t->Busy();
+}
+
+} // namespace platform
