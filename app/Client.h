@@ -12,6 +12,7 @@
 
 namespace platform {
 class EmbeddedServices;
+class NetworkServices;
 struct AdInventory;
 }
 namespace mirel::devserver {
@@ -38,6 +39,9 @@ struct ClientOptions {
     enum class Services { Embedded, Hosted };
     Services services = Services::Embedded;
     std::string backendUrl;
+    // The cloud database and sign-in on a server over HTTP (mirel-devserver --database) instead
+    // of the embedded ones; empty: embedded.
+    std::string databaseUrl;
     int timePort = 0;
     std::optional<uint32_t> seed; // the random source's seed; empty: a fresh one
 };
@@ -100,6 +104,7 @@ private:
     bool _started = false;
     bool _virtual = true;
     std::shared_ptr<platform::EmbeddedServices> _services;
+    std::shared_ptr<platform::NetworkServices> _network;
     std::unique_ptr<StandIns> _standIns; // kept across restarts: the backend is not the app
     std::shared_ptr<platform::AdInventory> _adInventory;
     Console _console;

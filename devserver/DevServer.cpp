@@ -190,7 +190,17 @@ void DevServer::Start() {
     // connection cache, and an idle one is let go after a second.
     if (_options.database && !_database) {
         std::string error;
-        _database = DatabaseService::Open(_options.serverDir, _options.databaseOptions, error);
+        auto options = _options.databaseOptions;
+        // Server values use the server's clock: --now's when given, else the system's.
+        if (!options.serverClock) {
+            auto clock = _options.clock;
+            options.serverClock = [clock] {
+                auto now = clock ? clock() : std::chrono::system_clock::now();
+                return int64_t(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+            };
+        }
+        _database = DatabaseService::Open(_options.serverDir, options, error);
         if (!_database) throw std::runtime_error("cannot open the database service: " + error);
     }
     if (!_options.keepAlive && !_options.database) {

@@ -22,7 +22,9 @@ NetworkServices::Connect(const std::string& baseUrl, const std::string& deviceDa
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     std::shared_ptr<NetworkServices> s(new NetworkServices());
-    s->_auth = ConnectAuthService(base + "/auth/v1", deviceDataDir);
+    auto authTransport = std::make_unique<HttpAuthTransport>(base + "/auth/v1");
+    s->_authTransport = authTransport.get();
+    s->_auth = std::make_shared<AuthClient>(std::move(authTransport), deviceDataDir);
     s->_database = ConnectCloudDatabase(base + "/db", deviceDataDir, s->_auth->SessionToken());
     // The database's credential follows the session, whatever changed it, before a frame's
     // writes leave.
@@ -43,7 +45,7 @@ void NetworkServices::Install() const {
 
 bool NetworkServices::Busy() const {
     auto* t = HttpTransportOf(*_database);
-    return t && t->Busy();
+    return (t && t->Busy()) || _authTransport->Busy();
 }
 
 } // namespace platform

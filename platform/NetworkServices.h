@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class HttpAuthTransport;
+
 class NetworkServices {
 public:
     // Null with an error for an address that is not http(s)://host[:port] (no path, query or user).
@@ -28,6 +30,7 @@ private:
     NetworkServices() = default;
     std::shared_ptr<CloudDbClient> _database;
     std::shared_ptr<AuthClient> _auth;
+    HttpAuthTransport* _authTransport = nullptr; // owned by _auth
 };
 
 } // namespace platform
