@@ -46,6 +46,7 @@ struct DatabaseService::Request {
     std::string token;
     std::string client; // the device's write queue, with `number` its write's place in it
     uint64_t number = 0;
+    uint64_t after = 0; // a write sent while that one of the same queue was unanswered: applied after it
     std::string body;
 };
 
@@ -94,6 +95,9 @@ void DatabaseService::Stop() {
         _stopping = true;
     }
     _changed.notify_all();
+    std::lock_guard lock(_mutex);
+    for (auto& [key, cv] : _waiting)
+        cv->notify_all();
 }
 
 std::size_t DatabaseService::OpenStreams() const {
@@ -163,7 +167,41 @@ void DatabaseService::Serve(const std::string& method, const Request& req, int& 
         body = ErrorBody(error);
         return;
     }
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
+    // Writes sent together arrive on several connections: each waits for the one before it.
+    std::string queue = req.client.empty() ? std::string() : uid + "/" + req.client;
+    struct Answered {
+        DatabaseService* self;
+        const std::string& queue;
+        uint64_t number;
+        ~Answered() {
+            if (queue.empty() || !number) return;
+            uint64_t& last = self->_answered[queue];
+            if (number > last) last = number;
+            // Wakes only the write that waits for this one.
+            if (auto it = self->_waiting.find({queue, number}); it != self->_waiting.end())
+                it->second->notify_one();
+        }
+    } answered{this, queue, method == "GET" ? 0 : req.number};
+    if (!queue.empty() && req.after && method != "GET") {
+        auto ready = [&] {
+            return std::max(_answered[queue], _db->LastApplied(queue)) >= req.after || _stopping;
+        };
+        std::condition_variable mine;
+        auto key = std::make_pair(queue, req.after);
+        bool waited = ready();
+        if (!waited && !_waiting.count(key)) {
+            _waiting[key] = &mine;
+            waited = mine.wait_for(lock, _orderWait, ready);
+            _waiting.erase(key);
+        }
+        if (!waited) {
+            answered.number = 0;
+            status = 409;
+            body = ErrorBody("An earlier write of this device has not arrived yet.");
+            return;
+        }
+    }
     if (_failNext) {
         status = 400;
         body = ErrorBody(*_failNext);
@@ -253,6 +291,7 @@ void DatabaseService::Serve(const std::string& method, const Request& req, int& 
     }
     // Nobody is told before the write is durable; the device sends it again meanwhile.
     if (!_db->Flush(&error)) {
+        answered.number = 0; // sent again; the ones after it wait
         status = 503;
         body = ErrorBody("The write is not durable yet: " + error);
         return;
@@ -404,9 +443,16 @@ void DatabaseService::AddRoutes(httplib::Server& http) {
         out.token = r.get_param_value("auth");
         out.client = r.get_param_value("client");
         std::string n = r.get_param_value("n");
-        if (!out.client.empty() && !n.empty() && n.size() < 20 &&
-            n.find_first_not_of("0123456789") == std::string::npos)
-            out.number = std::stoull(n);
+        auto number = [](const std::string& t) -> uint64_t {
+            return !t.empty() && t.size() < 20 && t.find_first_not_of("0123456789") == std::string::npos
+                       ? std::stoull(t)
+                       : 0;
+        };
+        if (!out.client.empty()) {
+            out.number = number(n);
+            out.after = number(r.get_param_value("after"));
+            if (out.after >= out.number) out.after = 0;
+        }
         out.body = r.body;
         return out;
     };

@@ -40,6 +40,8 @@ public:
     // How often an idle stream says it is still there.
     void SetKeepAlive(std::chrono::milliseconds every) { _keepAlive = every; }
     std::size_t OpenStreams() const;
+    // How long a write waits for the one it names as its predecessor before it is answered 409.
+    void SetOrderWait(std::chrono::milliseconds wait) { _orderWait = wait; }
     // A session token for a new anonymous user (tests and tools).
     std::string NewAnonymousToken(std::string* uid = nullptr);
     // The tree of record at path, read form (null when missing or invalid).
@@ -69,13 +71,17 @@ private:
     std::unique_ptr<platform::PushId> _pushIds;
     mutable std::mutex _mutex; // the database and the streams
     std::mutex _authMutex;     // the sign-in records (taken before _mutex when both are)
-    std::condition_variable _changed;
+    std::condition_variable _changed; // streams: events to send
+    // Writes waiting for the one before them, by (queue, the number they wait for).
+    std::map<std::pair<std::string, uint64_t>, std::condition_variable*> _waiting;
     std::map<int, std::shared_ptr<Stream>> _streams;
     int _nextStream = 1;
     bool _stopping = false;
     bool _rules = true;
+    std::map<std::string, uint64_t> _answered; // a device queue's last write answered (applied or refused)
     std::optional<std::string> _failNext;
     std::chrono::milliseconds _keepAlive{15000};
+    std::chrono::milliseconds _orderWait{1000};
 };
 
 } // namespace mirel::devserver

@@ -206,9 +206,11 @@ void DevServer::Start() {
     if (!_options.keepAlive && !_options.database) {
         http.set_keep_alive_max_count(1);
     } else {
-        http.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        http.set_keep_alive_timeout(1);
-        http.set_keep_alive_max_count(1000);
+        // Streams hold a thread each, and a client sends up to 16 writes at once.
+        http.new_task_queue = [] { return new httplib::ThreadPool(128); };
+        http.set_keep_alive_timeout(_options.database ? 5 : 1);
+        // A database client sends all its writes on its few connections.
+        http.set_keep_alive_max_count(_options.database ? 1000000 : 1000);
     }
     // Recorded on arrival, so the log keeps the order in which requests came in.
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
@@ -216,7 +218,8 @@ void DevServer::Start() {
         if (auto it = query.find("auth"); it != query.end()) it->second = "REDACTED";
         std::string target = Redacted(req.target);
         Record(req.method + " " + target, std::move(query));
-        if (!Backend::Serves(req.path) || req.method != "GET") _backend->Note(target);
+        bool database = _database && (req.path.rfind("/db/", 0) == 0 || req.path.rfind("/auth/", 0) == 0);
+        if (!database && (!Backend::Serves(req.path) || req.method != "GET")) _backend->Note(target);
         return httplib::Server::HandlerResponse::Unhandled;
     });
 

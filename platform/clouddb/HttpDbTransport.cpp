@@ -28,7 +28,8 @@ struct HttpOp {
     std::string method; // GET, PUT, PATCH, DELETE
     DbPath path;        // the node read or written, the base of a multi-path update
     std::string body;
-    std::string query; // besides the credential
+    std::string query;   // besides the credential
+    uint64_t number = 0; // in the device's write queue: such writes may travel several at once
     std::vector<DbWriteEntry> entries;
     DbTransport::GetDone getDone;
     DbTransport::WriteDone writeDone;
@@ -48,6 +49,16 @@ struct Transfer {
         headers = nullptr;
         received.clear();
     }
+};
+
+struct LaneItem {
+    enum State { Waiting, InFlight, Done } state = Waiting;
+    HttpOp op;
+    Transfer transfer;
+    Clock::time_point next{};
+    int delayMs = 0;
+    int failures = 0;
+    std::function<void()> result; // once answered, delivered when everything before it is
 };
 
 class Worker;
@@ -130,7 +141,8 @@ public:
                 std::lock_guard lock(_s->m);
                 if (_s->stop) break;
                 while (!_s->handed.empty()) {
-                    _lane.push_back(std::move(_s->handed.front()));
+                    _lane.emplace_back();
+                    _lane.back().op = std::move(_s->handed.front());
                     _s->handed.pop_front();
                 }
                 token = _s->token;
@@ -157,14 +169,15 @@ public:
             if (!online) {
                 // Offline: nothing travels. A write cut off may have arrived: its number makes the resend
                 // harmless.
-                if (_laneBusy) {
-                    _laneTransfer.Close(_s->multi);
-                    _laneBusy = false;
-                }
+                for (auto& item : _lane)
+                    if (item.state == LaneItem::InFlight) {
+                        item.transfer.Close(_s->multi);
+                        item.state = LaneItem::Waiting;
+                    }
                 for (auto& [p, st] : _streams)
                     if (st.transfer.easy) CloseStream(st, now);
             } else {
-                if (!_laneBusy && !_lane.empty() && now >= _laneNext) StartLane(token);
+                StartLane(token, now);
                 for (auto& [p, st] : _streams)
                     if (!st.transfer.easy && now >= st.next) StartStream(st, token);
             }
@@ -178,17 +191,24 @@ public:
             // Wait for sockets, a wake-up from the main thread, or the next retry.
             int waitMs = 200;
             auto next = Clock::time_point::max();
-            if (online && !_laneBusy && !_lane.empty()) next = std::min(next, _laneNext);
+            if (online)
+                for (auto& item : _lane)
+                    if (item.state == LaneItem::Waiting) {
+                        // One held back by the window waits for an answer, not for a time.
+                        if (item.next > now) next = std::min(next, item.next);
+                        break;
+                    }
             if (online)
                 for (auto& [p, st] : _streams)
-                    if (!st.transfer.easy) next = std::min(next, st.next);
+                    if (!st.transfer.easy && st.next > now) next = std::min(next, st.next);
             if (next != Clock::time_point::max()) {
                 auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
                 waitMs = int(std::clamp<long long>(ms, 0, waitMs));
             }
             if (waitMs > 0) curl_multi_poll(_s->multi, nullptr, 0, waitMs, nullptr);
         }
-        if (_laneBusy) _laneTransfer.Close(_s->multi);
+        for (auto& item : _lane)
+            item.transfer.Close(_s->multi);
         for (auto& [p, st] : _streams)
             st.transfer.Close(_s->multi);
     }
@@ -205,10 +225,39 @@ private:
         return q.empty() ? url : url + "?" + q;
     }
 
-    void StartLane(const std::string& token) {
-        HttpOp& op = _lane.front();
-        _laneTransfer.easy = NewEasy(Url(op.path, token, op.query), &_laneTransfer.received);
-        CURL* e = _laneTransfer.easy;
+    // Starts what may go now, in order: numbered writes up to a window at once (each sent while
+    // the one before it is unanswered names it, so the server applies them in order); anything
+    // else alone, once everything before it is answered.
+    void StartLane(const std::string& token, Clock::time_point now) {
+        int inFlight = 0;
+        bool alone = false;
+        for (auto& item : _lane)
+            if (item.state == LaneItem::InFlight) {
+                ++inFlight;
+                alone = alone || !item.op.number;
+            }
+        if (alone) return;
+        const LaneItem* previous = nullptr; // the nearest one before not yet answered
+        for (std::size_t i = 0; i < _lane.size(); ++i) {
+            LaneItem& item = _lane[i];
+            if (item.state == LaneItem::Waiting) {
+                if (now < item.next || inFlight >= kWindow) return;
+                if (!item.op.number && (i > 0 || inFlight > 0)) return;
+                std::string query = item.op.query;
+                if (item.op.number && previous && previous->op.number)
+                    query += "&after=" + std::to_string(previous->op.number);
+                Start(item, token, query);
+                ++inFlight;
+                if (!item.op.number) return;
+            }
+            if (item.state != LaneItem::Done) previous = &item;
+        }
+    }
+
+    void Start(LaneItem& item, const std::string& token, const std::string& query) {
+        HttpOp& op = item.op;
+        item.transfer.easy = NewEasy(Url(op.path, token, query), &item.transfer.received);
+        CURL* e = item.transfer.easy;
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, 30000L);
         if (op.method != "GET") {
             curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, op.method.c_str());
@@ -217,11 +266,11 @@ private:
                 curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(op.body.size()));
             }
         }
-        _laneTransfer.headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        _laneTransfer.headers = curl_slist_append(_laneTransfer.headers, "Expect:");
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, _laneTransfer.headers);
+        item.transfer.headers = curl_slist_append(nullptr, "Content-Type: application/json");
+        item.transfer.headers = curl_slist_append(item.transfer.headers, "Expect:");
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, item.transfer.headers);
         curl_multi_add_handle(_s->multi, e);
-        _laneBusy = true;
+        item.state = LaneItem::InFlight;
     }
 
     void StartStream(Stream& st, const std::string& token) {
@@ -311,7 +360,9 @@ private:
     void Finished(CURL* easy, CURLcode code) {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        if (_laneBusy && easy == _laneTransfer.easy) return LaneDone(code, status);
+        for (auto& item : _lane)
+            if (item.state == LaneItem::InFlight && item.transfer.easy == easy)
+                return LaneDone(item, code, status);
         for (auto& [p, st] : _streams) {
             if (st.transfer.easy != easy) continue;
             std::string body = st.transfer.received;
@@ -328,21 +379,28 @@ private:
         }
     }
 
-    void LaneDone(CURLcode code, long status) {
-        std::string body = std::move(_laneTransfer.received);
-        _laneTransfer.Close(_s->multi);
-        _laneBusy = false;
-        bool transient = code != CURLE_OK || status >= 500 || status == 408 || status == 429 || status == 0;
+    void LaneDone(LaneItem& item, CURLcode code, long status) {
+        std::string body = std::move(item.transfer.received);
+        item.transfer.Close(_s->multi);
+        // 409: an earlier write of the queue had not arrived; sent again after it.
+        bool transient = code != CURLE_OK || status >= 500 || status == 408 || status == 409 ||
+                         status == 429 || status == 0;
         if (transient) {
-            _s->reachable = false;
-            _laneDelayMs = RetryDelay(_laneDelayMs);
-            _laneNext = Clock::now() + std::chrono::milliseconds(_laneDelayMs);
+            item.state = LaneItem::Waiting;
+            // The first retry goes at once: a kept connection the server had just closed fails so.
+            if (status == 409 || item.failures++ == 0) {
+                item.delayMs = 0;
+            } else {
+                _s->reachable = false;
+                item.delayMs = RetryDelay(item.delayMs);
+            }
+            item.next = Clock::now() + std::chrono::milliseconds(item.delayMs);
             return;
         }
         _s->reachable = true;
-        _laneDelayMs = 0;
-        HttpOp op = std::move(_lane.front());
-        _lane.pop_front();
+        item.delayMs = 0;
+        item.state = LaneItem::Done;
+        HttpOp& op = item.op;
         bool ok = status >= 200 && status < 300;
         std::string error = ok ? "" : ErrorOf(body, status);
         json value = ok ? json::parse(body, nullptr, false) : json();
@@ -353,7 +411,7 @@ private:
         if (op.getDone) {
             json stored;
             if (ok && !(error = DbTree::Normalize(value, op.path.Depth(), false, stored)).empty()) ok = false;
-            _s->Post([done = std::move(op.getDone), ok, error, stored] { done(ok, error, stored); });
+            item.result = [done = std::move(op.getDone), ok, error, stored] { done(ok, error, stored); };
         } else {
             std::vector<DbWriteEntry> resolved;
             if (ok) {
@@ -371,19 +429,21 @@ private:
                     resolved.push_back({e.path, std::move(stored)});
                 }
             }
-            _s->Post([done = std::move(op.writeDone), ok, error, resolved = std::move(resolved)] {
+            item.result = [done = std::move(op.writeDone), ok, error, resolved = std::move(resolved)] {
                 done(ok, error, resolved);
-            });
+            };
         }
-        --_s->unanswered;
+        // Answers are delivered in the order the operations were made.
+        while (!_lane.empty() && _lane.front().state == LaneItem::Done) {
+            _s->Post(std::move(_lane.front().result));
+            _lane.pop_front();
+            --_s->unanswered;
+        }
     }
 
     std::shared_ptr<HttpDbShared> _s;
-    std::deque<HttpOp> _lane;
-    Transfer _laneTransfer;
-    bool _laneBusy = false;
-    Clock::time_point _laneNext{};
-    int _laneDelayMs = 0;
+    static constexpr int kWindow = 6;
+    std::deque<LaneItem> _lane; // references stay valid as it grows at the back and shrinks at the front
     std::map<std::string, Stream> _streams;
 };
 
@@ -408,6 +468,8 @@ HttpDbTransport::HttpDbTransport(std::string baseUrl, std::string serverId)
     _s->base = std::move(baseUrl);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     _s->multi = curl_multi_init();
+    // Every connection of the write window is kept for the next writes.
+    curl_multi_setopt(_s->multi, CURLMOPT_MAXCONNECTS, 64L);
     _worker = std::thread([s = _s] {
         Worker w(s);
         w.Run();
@@ -477,6 +539,7 @@ void HttpDbTransport::Write(const std::vector<DbWriteEntry>& entries, const Writ
     if (!origin.client.empty() && origin.number) {
         char* c = curl_easy_escape(nullptr, origin.client.c_str(), int(origin.client.size()));
         op.query = "client=" + std::string(c) + "&n=" + std::to_string(origin.number);
+        op.number = origin.number;
         curl_free(c);
     }
     if (entries.size() == 1) {

@@ -41,7 +41,10 @@ public:
     bool Open() const override { return true; }
     bool Connected() const override;
     int64_t NowMs() const override;
-    bool SyncWrites() const override { return true; }
+    bool SyncWrites() const override { return _syncQueue; }
+    // The device's write queue is synced to the disk before its writes leave (on, as the embedded
+    // service's default); off, it is only written to the OS (survives a crash of the app).
+    void SetSyncQueue(bool sync) { _syncQueue = sync; }
     std::string ServerId() const override { return _serverId; }
     void SetOnline(bool online) override;
     void Get(const DbPath& path, GetDone done) override;
@@ -60,6 +63,7 @@ private:
     void Pump();
     std::string _serverId;
     std::function<std::string()> _tokenSource;
+    bool _syncQueue = true;
     std::shared_ptr<HttpDbShared> _s;
     std::thread _worker;
     int _hook = 0;

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 using nlohmann::json;
 
@@ -141,6 +142,30 @@ TEST_F(DatabaseServiceTest, ADevicesWriteIsAppliedOnceHoweverOftenItIsSent) {
     EXPECT_EQ(Send("PUT", Target("players/" + other + "/n", otherToken, "&client=device1&n=7"), "5").status,
               200);
     EXPECT_EQ(server->database()->ServerGet("players/" + other + "/n"), 5);
+}
+
+TEST_F(DatabaseServiceTest, WritesSentTogetherAreAppliedInTheirQueuesOrder) {
+    // The second write arrives first: it waits for the first, so the last word is its own.
+    std::string node = "players/" + uid + "/word";
+    std::thread second([&] {
+        httplib::Client other("127.0.0.1", server->httpPort());
+        auto r = other.Put(Target(node, token, "&client=d&n=2&after=1"), R"("second")", "application/json");
+        EXPECT_TRUE(r && r->status == 200);
+    });
+    while (server->RequestCount() < 1) // the second is in
+        std::this_thread::yield();
+    EXPECT_EQ(Send("PUT", Target(node, token, "&client=d&n=1"), R"("first")").status, 200);
+    second.join();
+    EXPECT_EQ(server->database()->ServerGet(node), "second");
+
+    // A predecessor that never comes: answered 409, applied nothing, and it may be sent again.
+    server->database()->SetOrderWait(std::chrono::milliseconds(20));
+    EXPECT_EQ(Send("PUT", Target(node, token, "&client=d&n=4&after=3"), R"("fourth")").status, 409);
+    EXPECT_EQ(server->database()->ServerGet(node), "second");
+    // A refused write counts as answered: the next one does not wait for it.
+    EXPECT_EQ(Send("PUT", Target("players/" + other + "/x", token, "&client=d&n=3"), "1").status, 403);
+    EXPECT_EQ(Send("PUT", Target(node, token, "&client=d&n=4&after=3"), R"("fourth")").status, 200);
+    EXPECT_EQ(server->database()->ServerGet(node), "fourth");
 }
 
 TEST_F(DatabaseServiceTest, CredentialsStayOutOfTheRequestLog) {
