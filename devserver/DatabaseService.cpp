@@ -47,6 +47,7 @@ struct DatabaseService::Request {
     std::string client; // the device's write queue, with `number` its write's place in it
     uint64_t number = 0;
     uint64_t after = 0; // a write sent while that one of the same queue was unanswered: applied after it
+    bool badClient = false;
     std::string body;
 };
 
@@ -162,9 +163,9 @@ void DatabaseService::Serve(const std::string& method, const Request& req, int& 
     }
     DbPath path;
     std::string error;
-    if (!DbPath::Parse(req.path, path, &error)) {
+    if (!DbPath::Parse(req.path, path, &error) || req.badClient) {
         status = 400;
-        body = ErrorBody(error);
+        body = ErrorBody(req.badClient ? "Invalid client: up to 64 letters, digits, - or _." : error);
         return;
     }
     std::unique_lock lock(_mutex);
@@ -449,6 +450,11 @@ void DatabaseService::AddRoutes(httplib::Server& http) {
                        : 0;
         };
         if (!out.client.empty()) {
+            // A queue id names the device's queue in the journal: short, and of the push-key alphabet.
+            if (out.client.size() > 64 ||
+                out.client.find_first_not_of(
+                    "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+                out.badClient = true;
             out.number = number(n);
             out.after = number(r.get_param_value("after"));
             if (out.after >= out.number) out.after = 0;

@@ -154,6 +154,8 @@ size_t DevServer::RequestCount() const {
 void DevServer::Record(const std::string& line, std::map<std::string, std::string> query) {
     {
         std::lock_guard lock(_mutex);
+        // A database client sends thousands a second: the log keeps the latest ones.
+        if (_requests.size() >= 200000) _requests.erase(_requests.begin(), _requests.begin() + 100000);
         _requests.push_back(line);
         _lastQuery = std::move(query);
     }
@@ -268,7 +270,10 @@ void DevServer::Start() {
         res.set_content(body.dump(), kJson);
     });
     FileStore::AddRoutes(http, *_files);
-    if (_database) _database->AddRoutes(http);
+    if (_database) {
+        http.set_payload_max_length(std::size_t(64) << 20); // strings are at most 10 MB each
+        _database->AddRoutes(http);
+    }
     // Everything else: a canned reply, the backend, or 404.
     http.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         {

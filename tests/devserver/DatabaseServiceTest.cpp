@@ -91,6 +91,8 @@ TEST_F(DatabaseServiceTest, SpeaksTheRestForms) {
         {"GET", "/db/players/" + uid + "/a%5Bb.json?auth=" + token, "", 400},
         {"PATCH", Target(me, token), R"({"a":1,"a/b":2})", 400}, // overlapping paths
         {"PATCH", Target(me, token), "[1]", 400},
+        {"PUT", Target(me + "/a", token, "&client=a%2Fb&n=1"), "1", 400}, // a queue id out of its alphabet
+        {"PUT", Target(me + "/a", token, "&client=" + std::string(65, 'c') + "&n=1"), "1", 400},
     };
     for (auto& b : bad)
         EXPECT_EQ(Send(b.method, b.target, b.body).status, b.status) << b.method << " " << b.target;
