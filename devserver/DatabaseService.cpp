@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "platform/PrivateFolder.h"
 #include "platform/auth/AuthServer.h"
+#include "platform/auth/PasswordHash.h"
 #include "platform/clouddb/CloudDbServer.h"
 #include "platform/clouddb/PushId.h"
 
@@ -110,10 +111,31 @@ std::string DatabaseService::NewAnonymousToken(std::string* uid) {
     std::lock_guard lock(_authMutex);
     std::string token;
     _auth->SignInAnonymously("", [&](platform::AuthReply r) {
-        token = r.token;
+        if (r.user) token = NewAccessToken(r.token, r.user->userId);
         if (uid && r.user) *uid = r.user->userId;
     });
     _auth->Flush();
+    return token;
+}
+
+void DatabaseService::SetAccessTokenLifetime(std::chrono::milliseconds lifetime) {
+    std::lock_guard lock(_authMutex);
+    _accessLifetimeMs = lifetime.count();
+}
+
+int DatabaseService::AccessTokensIssued() const {
+    std::lock_guard lock(const_cast<std::mutex&>(_authMutex));
+    return _accessIssued;
+}
+
+std::string DatabaseService::NewAccessToken(const std::string& session, const std::string& uid) {
+    int64_t now = _db->NowMs();
+    // Ended ones go as new ones come.
+    for (auto it = _access.begin(); it != _access.end();)
+        it = it->second.expiresMs <= now ? _access.erase(it) : std::next(it);
+    std::string token = platform::PasswordHash::RandomToken(32);
+    _access[platform::PasswordHash::Sha256Hex(token)] = {uid, session, now + _accessLifetimeMs};
+    ++_accessIssued;
     return token;
 }
 
@@ -136,8 +158,13 @@ void DatabaseService::SetRulesEnabled(bool enabled) {
 int DatabaseService::Authorize(const std::string& token, std::string& uid) {
     if (token.empty()) return 401;
     std::lock_guard lock(_authMutex);
-    uid = _auth->SessionUid(token);
-    return uid.empty() ? 401 : 200;
+    // Only access tokens open the database: short-lived, and only while their session lasts.
+    auto it = _access.find(platform::PasswordHash::Sha256Hex(token));
+    if (it == _access.end() || it->second.expiresMs <= _db->NowMs() ||
+        _auth->SessionUid(it->second.session).empty())
+        return 401;
+    uid = it->second.uid;
+    return 200;
 }
 
 void DatabaseService::Notify(const std::vector<std::pair<int, std::string>>& touched) {
@@ -323,12 +350,14 @@ void DatabaseService::CheckStreams() {
     // With _authMutex held: a stream whose session has ended is told so and closed.
     std::lock_guard lock(_mutex);
     bool any = false;
-    for (auto& [id, s] : _streams)
-        if (!s->closed && _auth->SessionUid(s->token).empty()) {
+    for (auto& [id, s] : _streams) {
+        auto access = _access.find(platform::PasswordHash::Sha256Hex(s->token));
+        if (!s->closed && (access == _access.end() || _auth->SessionUid(access->second.session).empty())) {
             s->events.push_back("event: auth_revoked\ndata: \"credential is no longer valid\"\n\n");
             s->closed = true;
             any = true;
         }
+    }
     if (any) _changed.notify_all();
 }
 
@@ -414,7 +443,16 @@ void DatabaseService::ServeAuth(const std::string& op, const std::string& token,
     auto done = [&](platform::AuthReply r) { got = std::move(r); };
     std::lock_guard lock(_authMutex);
     platform::AuthServer& a = *_auth;
-    if (!a.Dispatch(op, token, in, done)) {
+    if (op == "token") {
+        // A new access token for the session.
+        std::string uid = a.SessionUid(token);
+        if (!uid.empty()) {
+            got = platform::AuthReply{};
+            got->accessToken = NewAccessToken(token, uid);
+        } else {
+            a.Reload(token, done); // says why not: no session, expired, disabled
+        }
+    } else if (!a.Dispatch(op, token, in, done)) {
         status = 404;
         reply = ErrorBody("Unknown operation.");
         return;
@@ -431,6 +469,13 @@ void DatabaseService::ServeAuth(const std::string& op, const std::string& token,
     json out{{"code", got->code}, {"error", got->error}, {"signedOut", got->signedOut}};
     out["user"] = got->user ? UserJson(*got->user) : json();
     if (!got->token.empty()) out["token"] = got->token;
+    // Every sign-in comes with its first access token.
+    if (got->code == 0 && got->accessToken.empty() && !got->token.empty() && got->user)
+        got->accessToken = NewAccessToken(got->token, got->user->userId);
+    if (!got->accessToken.empty()) {
+        out["accessToken"] = got->accessToken;
+        out["expiresIn"] = _accessLifetimeMs;
+    }
     status = 200;
     reply = out.dump(-1, ' ', false, json::error_handler_t::replace);
     CheckStreams(); // a sign-in elsewhere may have ended sessions

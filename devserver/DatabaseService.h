@@ -42,8 +42,12 @@ public:
     std::size_t OpenStreams() const;
     // How long a write waits for the one it names as its predecessor before it is answered 409.
     void SetOrderWait(std::chrono::milliseconds wait) { _orderWait = wait; }
-    // A session token for a new anonymous user (tests and tools).
+    // The database's credential for a new anonymous user (tests and tools): a short-lived access
+    // token, as the sign-in hands out.
     std::string NewAnonymousToken(std::string* uid = nullptr);
+    // How long an access token is good for (an hour unless told), on the service's clock.
+    void SetAccessTokenLifetime(std::chrono::milliseconds lifetime);
+    int AccessTokensIssued() const;
     // The tree of record at path, read form (null when missing or invalid).
     nlohmann::json ServerGet(const std::string& path) const;
     // The next database request fails with this message (HTTP 400), as a server refusing it would.
@@ -82,6 +86,16 @@ private:
     std::optional<std::string> _failNext;
     std::chrono::milliseconds _keepAlive{15000};
     std::chrono::milliseconds _orderWait{1000};
+    // Access tokens by their SHA-256: the user, the session they stand for, when they end. With
+    // _authMutex held.
+    struct Access {
+        std::string uid, session;
+        int64_t expiresMs = 0;
+    };
+    std::map<std::string, Access> _access;
+    int64_t _accessLifetimeMs = 3600000;
+    int _accessIssued = 0;
+    std::string NewAccessToken(const std::string& session, const std::string& uid);
 };
 
 } // namespace mirel::devserver

@@ -1,5 +1,6 @@
 #include "platform/NetworkServices.h"
 
+#include "engine/Engine.h"
 #include "platform/Services.h"
 #include "platform/auth/HttpAuthTransport.h"
 #include "platform/clouddb/HttpDbTransport.h"
@@ -30,14 +31,23 @@ NetworkServices::Connect(const std::string& baseUrl, const std::string& deviceDa
     // writes leave.
     std::weak_ptr<AuthClient> auth = s->_auth;
     if (auto* t = HttpTransportOf(*s->_database))
-        t->SetTokenSource([auth] {
+        t->SetTokenSource([auth]() -> std::optional<std::string> {
             auto a = auth.lock();
-            return a ? a->SessionToken() : std::string();
+            if (!a || a->SessionToken().empty()) return std::string(); // nobody signed in: refused
+            std::string access = a->AccessToken();
+            if (access.empty()) return std::nullopt; // asked for: the writes wait for it
+            return access;
         });
+    // A new access token is asked for well before the last one ends, and after a restart.
+    s->_hook = engine::Engine::AddFrameHook([auth] {
+        if (auto a = auth.lock(); a && a->NeedsAccessToken()) a->RefreshAccessToken();
+    });
     return s;
 }
 
-NetworkServices::~NetworkServices() = default;
+NetworkServices::~NetworkServices() {
+    engine::Engine::RemoveFrameHook(_hook);
+}
 
 void NetworkServices::Install() const {
     Services::Install(_database, _auth);

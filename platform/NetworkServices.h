@@ -31,6 +31,7 @@ private:
     std::shared_ptr<CloudDbClient> _database;
     std::shared_ptr<AuthClient> _auth;
     HttpAuthTransport* _authTransport = nullptr; // owned by _auth
+    int _hook = 0;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/MainThread.h"
+#include "engine/Time.h"
 #include "platform/DurableFile.h"
 #include "platform/PrivateFolder.h"
 
@@ -77,9 +78,34 @@ void AuthClient::Save() {
         engine::Log::Warning("The sign-in session could not be saved: " + error);
 }
 
+std::string AuthClient::AccessToken() const {
+    return engine::Time::unscaledTime < _accessUntil ? _access : std::string();
+}
+
+bool AuthClient::NeedsAccessToken() const {
+    if (!_user || _token.empty() || _refreshing) return false;
+    double now = engine::Time::unscaledTime;
+    if (now < _refreshAfter) return false;
+    return _access.empty() || now >= _accessUntil - (_accessUntil - _accessFrom) / 4;
+}
+
+void AuthClient::RefreshAccessToken() {
+    if (!_user || _token.empty() || _refreshing) return;
+    _refreshing = true;
+    std::weak_ptr<AuthClient> self = weak_from_this();
+    Call("token", json::object(), OnSuccess::KeepUser, [self](const AuthResult& r) {
+        auto s = self.lock();
+        if (!s) return;
+        s->_refreshing = false;
+        // A service out of reach is asked again a second later, not every frame.
+        if (!r.isSuccess) s->_refreshAfter = engine::Time::unscaledTime + 1;
+    });
+}
+
 void AuthClient::SetUser(std::optional<AuthUser> user, std::string token) {
     bool changed = user.has_value() != _user.has_value() || (user && _user && user->userId != _user->userId);
     _user = std::move(user);
+    if (_token != token) _access.clear(); // it stood for the session that ended
     _token = std::move(token);
     Save();
     if (changed) {
@@ -112,6 +138,22 @@ void AuthClient::Apply(const AuthReply& reply, OnSuccess onSuccess, const std::s
     r.errorCode = reply.code;
     r.error = reply.error;
     r.user = reply.user;
+    if (r.isSuccess && !reply.accessToken.empty() &&
+        (onSuccess == OnSuccess::SetUser || _token == tokenUsed)) {
+        // Kept only in memory: it is short-lived, and the session brings a new one.
+        auto keep = [this, access = reply.accessToken, ms = reply.accessExpiresInMs] {
+            _access = access;
+            _accessFrom = engine::Time::unscaledTime;
+            _accessUntil = _accessFrom + double(ms) / 1000;
+        };
+        if (onSuccess != OnSuccess::SetUser)
+            keep();
+        else if (reply.user) {
+            SetUser(reply.user, reply.token.empty() ? _token : reply.token);
+            keep();
+            return Post(cb, r);
+        }
+    }
     if (!r.isSuccess) {
         // A session the service no longer accepts ends here too (as when the hosted token is revoked).
         if (reply.signedOut && _token == tokenUsed && _user) SetUser(std::nullopt, "");

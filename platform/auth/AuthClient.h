@@ -29,8 +29,14 @@ class AuthClient final : public IAuthService, public std::enable_shared_from_thi
 public:
     AuthClient(std::unique_ptr<AuthTransport> transport, std::string deviceDataDir);
     ~AuthClient() override;
-    // The session token of the signed-in user ("" when nobody is); what the database sends.
+    // The session token of the signed-in user ("" when nobody is).
     const std::string& SessionToken() const { return _token; }
+    // The short-lived credential the database sends (services over HTTP): "" when there is none
+    // or it has ended. RefreshAccessToken asks for a new one; NeedsAccessToken says when to, well
+    // before it ends (in its last quarter).
+    std::string AccessToken() const;
+    bool NeedsAccessToken() const;
+    void RefreshAccessToken();
 
     void SignInAnonymously(AuthCallback callback) override;
     void SignInWithEmailAndPassword(const std::string& email, const std::string& password,
@@ -65,6 +71,10 @@ private:
     std::string _deviceDir;
     std::optional<AuthUser> _user;
     std::string _token;
+    std::string _access;
+    double _accessFrom = 0, _accessUntil = 0; // engine unscaled time
+    bool _refreshing = false;
+    double _refreshAfter = 0;
 };
 
 } // namespace platform

@@ -24,6 +24,9 @@ struct AuthReply {
     std::optional<AuthUser> user;
     std::string token;      // a new session token, when the operation signed someone in
     bool signedOut = false; // the caller's session is no longer valid
+    // Over HTTP: a short-lived credential for the database, and how long it lasts.
+    std::string accessToken;
+    int64_t accessExpiresInMs = 0;
 };
 
 class AuthServer {

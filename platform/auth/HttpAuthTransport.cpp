@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -80,6 +81,11 @@ bool HttpAuthTransport::ParseReply(const std::string& body, AuthReply& out) {
     out.error = j.value("error", json()).is_string() ? j["error"].get<std::string>() : "";
     out.signedOut = j.value("signedOut", json()).is_boolean() && j["signedOut"].get<bool>();
     out.token = j.value("token", json()).is_string() ? j["token"].get<std::string>() : "";
+    out.accessToken = j.value("accessToken", json()).is_string() ? j["accessToken"].get<std::string>() : "";
+    // A lifetime out of range is no lifetime: the token is asked for again at once.
+    const json& expires = j.value("expiresIn", json());
+    out.accessExpiresInMs =
+        expires.is_number_integer() ? std::clamp<int64_t>(expires.get<int64_t>(), 0, 86400000) : 0;
     const json& u = j.value("user", json());
     if (u.is_object()) {
         auto str = [&](const char* k) {

@@ -589,8 +589,13 @@ void HttpDbTransport::Pump() {
     std::deque<std::function<void()>> results;
     {
         std::unique_lock lock(_s->m);
-        if (_tokenSource) _s->token = _tokenSource();
-        if (!_s->outbox.empty()) {
+        bool hold = false;
+        if (_tokenSource) {
+            auto token = _tokenSource();
+            hold = !token;
+            if (token) _s->token = *token;
+        }
+        if (!hold && !_s->outbox.empty()) {
             _s->unanswered += int(_s->outbox.size());
             for (auto& op : _s->outbox)
                 _s->handed.push_back(std::move(op));

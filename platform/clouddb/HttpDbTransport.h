@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,8 +27,11 @@ public:
 
     // The session token sent with every request (empty: none). Main thread.
     void SetAuthToken(const std::string& token);
-    // Asked at every frame before the frame's requests leave: the token then goes with them.
-    void SetTokenSource(std::function<std::string()> source) { _tokenSource = std::move(source); }
+    // Asked at every frame before the frame's requests leave: the token then goes with them; no
+    // token yet (one is on its way) holds them back.
+    void SetTokenSource(std::function<std::optional<std::string>()> source) {
+        _tokenSource = std::move(source);
+    }
     // Tests: each frame with transfers under way may wait this long for an answer, so a loopback
     // server gets real time while virtual time races ahead (0, the default, never waits).
     static void SetFrameWaitMs(int milliseconds);
@@ -62,7 +66,7 @@ public:
 private:
     void Pump();
     std::string _serverId;
-    std::function<std::string()> _tokenSource;
+    std::function<std::optional<std::string>()> _tokenSource;
     bool _syncQueue = true;
     std::shared_ptr<HttpDbShared> _s;
     std::thread _worker;

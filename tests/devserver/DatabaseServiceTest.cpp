@@ -4,6 +4,7 @@
 #include "devserver/DevServer.h"
 #include "tests/support/EngineTest.h"
 
+#include <atomic>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -22,7 +23,7 @@ protected:
         o.daytimePort = -1;
         o.databaseOptions.durability = platform::Durability::Flush;
         o.databaseOptions.passwordHashIterations = 1000;
-        o.databaseOptions.serverClock = [] { return int64_t(1767268800000); };
+        o.databaseOptions.serverClock = [this] { return clockMs.load(); };
         server = std::make_unique<mirel::devserver::DevServer>(o);
         server->Start();
         http = std::make_unique<httplib::Client>("127.0.0.1", server->httpPort());
@@ -57,6 +58,7 @@ protected:
     std::unique_ptr<mirel::devserver::DevServer> server;
     std::unique_ptr<httplib::Client> http;
     std::string uid, token, other, otherToken;
+    std::atomic<int64_t> clockMs{1767268800000};
 };
 
 TEST_F(DatabaseServiceTest, SpeaksTheRestForms) {
@@ -168,6 +170,36 @@ TEST_F(DatabaseServiceTest, WritesSentTogetherAreAppliedInTheirQueuesOrder) {
     EXPECT_EQ(Send("PUT", Target("players/" + other + "/x", token, "&client=d&n=3"), "1").status, 403);
     EXPECT_EQ(Send("PUT", Target(node, token, "&client=d&n=4&after=3"), R"("fourth")").status, 200);
     EXPECT_EQ(server->database()->ServerGet(node), "fourth");
+}
+
+TEST_F(DatabaseServiceTest, TheDatabaseOpensOnlyToShortLivedAccessTokens) {
+    server->database()->SetAccessTokenLifetime(std::chrono::minutes(10));
+    auto call = [&](const std::string& op, const json& body, const std::string& as = "") {
+        httplib::Headers headers;
+        if (!as.empty()) headers.emplace("Authorization", "Bearer " + as);
+        auto r = http->Post("/auth/v1/" + op, headers, body.dump(), "application/json");
+        return r ? json::parse(r->body, nullptr, false) : json();
+    };
+    auto signedIn = call("signUpAnonymous", json::object());
+    ASSERT_TRUE(signedIn["accessToken"].is_string());
+    EXPECT_EQ(signedIn["expiresIn"], 600000);
+    std::string session = signedIn["token"], access = signedIn["accessToken"],
+                me = signedIn["user"]["userId"];
+    EXPECT_EQ(Send("PUT", Target("players/" + me + "/a", access), "1").status, 200);
+    EXPECT_EQ(Send("PUT", Target("players/" + me + "/a", session), "1").status,
+              401); // the session itself does not
+
+    clockMs += 10 * 60000; // ten minutes on: it has ended
+    EXPECT_EQ(Send("GET", Target("players/" + me, access)).status, 401);
+    auto fresh = call("token", json::object(), session);
+    ASSERT_EQ(fresh["code"], 0);
+    std::string again = fresh["accessToken"];
+    EXPECT_NE(again, access);
+    EXPECT_EQ(Send("GET", Target("players/" + me, again)).status, 200);
+    // A session that ended takes its access tokens with it, and gets no new one.
+    call("signOut", json::object(), session);
+    EXPECT_EQ(Send("GET", Target("players/" + me, again)).status, 401);
+    EXPECT_EQ(call("token", json::object(), session)["code"], 17);
 }
 
 TEST_F(DatabaseServiceTest, CredentialsStayOutOfTheRequestLog) {

@@ -4,7 +4,9 @@
 #include "tests/support/CloudTest.h"
 #include "tests/support/NetworkDb.h"
 
+#include "engine/Time.h"
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 using nlohmann::json;
@@ -17,6 +19,9 @@ class NetworkSignIn : public mirel::test::CloudTest {
 protected:
     void SetUp() override {
         CloudTest::SetUp();
+        // The service's clock follows the test's virtual time.
+        engine::Engine::AddFrameHook(
+            [this] { serverMs = 1767268800000 + int64_t(engine::Time::unscaledTime * 1000); });
         netDir = TempDir("netserver");
         net = std::make_unique<mirel::test::NetworkDb>(netDir, CloudOptions());
         phoneDir = TempDir("phoneA");
@@ -27,6 +32,7 @@ protected:
         other.reset();
         CloudTest::TearDown();
         net.reset();
+        platform::HttpDbTransport::SetFrameWaitMs(0);
     }
     std::shared_ptr<platform::NetworkServices> Connect(const std::string& device) {
         std::string error;
@@ -46,6 +52,12 @@ protected:
         return mails.empty() ? "" : platform::EmbeddedServices::LinkInMail(mails.back());
     }
 
+    platform::EmbeddedOptions CloudOptions() const override {
+        auto o = CloudTest::CloudOptions();
+        o.serverClock = [this] { return serverMs.load(); };
+        return o;
+    }
+    std::atomic<int64_t> serverMs{1767268800000};
     std::string netDir, phoneDir;
     std::unique_ptr<mirel::test::NetworkDb> net;
     std::shared_ptr<platform::NetworkServices> phone, other;
@@ -148,12 +160,25 @@ TEST_F(NetworkSignIn, TheSessionSurvivesARestartAndTheDatabaseWritesAsTheSignedI
     EXPECT_EQ(net->service().ServerGet("players/" + uid + "/mirel_points"), 7);
 }
 
+TEST_F(NetworkSignIn, AccessTokensAreRefreshedBeforeTheyEnd) {
+    net->service().SetAccessTokenLifetime(std::chrono::minutes(1));
+    ASSERT_TRUE(Do(*phone, [](auto& a, auto cb) { a.SignInAnonymously(cb); }).isSuccess);
+    std::string uid = phone->auth()->CurrentUser()->userId;
+    int issued = net->service().AccessTokensIssued();
+    RunFor(50); // into the token's last quarter
+    EXPECT_EQ(net->service().AccessTokensIssued(), issued + 1);
+    RunFor(50); // the first one has ended; the new one has not
+    EXPECT_TRUE(SetNow("players/" + uid + "/x", 1, phone->database().get()).isSuccess);
+    EXPECT_EQ(net->service().AccessTokensIssued(), issued + 2);
+}
+
 TEST_F(NetworkSignIn, AServiceThatCannotBeReachedIsANetworkError) {
     std::string error;
     EXPECT_FALSE(platform::NetworkServices::Connect("http://127.0.0.1:1/db?x", TempDir("x"), &error));
     EXPECT_FALSE(platform::NetworkServices::Connect("file:///etc", TempDir("x"), &error));
     EXPECT_FALSE(error.empty());
-    net.reset(); // the server is gone
+    net.reset();                                  // the server is gone
+    platform::HttpDbTransport::SetFrameWaitMs(5); // frames still give the refused call real time
     auto r = Do(*phone, [](auto& a, auto cb) { a.SignInAnonymously(cb); });
     EXPECT_EQ(r.code(), AuthError::NetworkRequestFailed);
     EXPECT_FALSE(phone->auth()->CurrentUser());
