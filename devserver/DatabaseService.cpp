@@ -124,7 +124,7 @@ void DatabaseService::SetAccessTokenLifetime(std::chrono::milliseconds lifetime)
 }
 
 int DatabaseService::AccessTokensIssued() const {
-    std::lock_guard lock(const_cast<std::mutex&>(_authMutex));
+    std::lock_guard lock(_authMutex);
     return _accessIssued;
 }
 

@@ -74,7 +74,7 @@ private:
     std::unique_ptr<platform::AuthServer> _auth;
     std::unique_ptr<platform::PushId> _pushIds;
     mutable std::mutex _mutex; // the database and the streams
-    std::mutex _authMutex;     // the sign-in records (taken before _mutex when both are)
+    mutable std::mutex _authMutex;    // the sign-in records (taken before _mutex when both are)
     std::condition_variable _changed; // streams: events to send
     // Writes waiting for the one before them, by (queue, the number they wait for).
     std::map<std::pair<std::string, uint64_t>, std::condition_variable*> _waiting;
