@@ -5,7 +5,10 @@
 #include "tests/support/NetworkDb.h"
 #include "tests/support/TcpProxy.h"
 
+#include <csignal>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using nlohmann::json;
 
@@ -129,6 +132,32 @@ TEST_F(NetworkDatabase, WritesQueuedWhenTheClientStoppedAreSentAfterItStarts) {
     a = Connect(device);
     Frames(30);
     EXPECT_EQ(GetNow(base + "/c", a.get()).value, 7);
+}
+
+TEST_F(NetworkDatabase, WritesQueuedWhenTheClientWasKilledAreSentAfterItStarts) {
+    std::string device = TempDir("deviceA");
+    std::string node = "players/" + uid + "/count";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The device: offline, three writes, the frames that put them in its queue, then killed.
+        auto db = Connect(device);
+        db->GoOffline();
+        for (int i = 0; i < 3; ++i)
+            db->SetValue(node, platform::ICloudDatabase::Increment(1), {});
+        engine::Engine::RunFrames(3);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(net->service().ServerGet(node), json());
+
+    a = Connect(device); // started again
+    ASSERT_TRUE(RunUntil([&] { return net->service().ServerGet(node) == 3; }));
+    Frames(30);
+    EXPECT_EQ(net->service().ServerGet(node), 3); // each once
 }
 
 TEST_F(NetworkDatabase, AUserWritingUnderAnotherUsersRecordsIsRefused) {
