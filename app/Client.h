@@ -60,6 +60,8 @@ public:
     const ClientOptions& options() const { return _options; }
     Console& console() { return _console; }
     platform::EmbeddedServices* services() const { return _services.get(); }
+    // The database and sign-in over HTTP (--database), or null.
+    platform::NetworkServices* network() const { return _network.get(); }
     // The embedded backend, or null when the backend runs elsewhere.
     devserver::Backend* backend() const;
     // The embedded backend's files route, or null when the backend runs elsewhere.

@@ -53,6 +53,11 @@ void NetworkServices::Install() const {
     Services::Install(_database, _auth);
 }
 
+void NetworkServices::SetLink(bool up) {
+    if (auto* t = HttpTransportOf(*_database)) t->SetLinkUp(up);
+    _authTransport->SetLinkUp(up);
+}
+
 bool NetworkServices::Busy() const {
     auto* t = HttpTransportOf(*_database);
     return (t && t->Busy()) || _authTransport->Busy();

@@ -23,6 +23,8 @@ public:
     std::shared_ptr<AuthClient> auth() const { return _auth; }
     // Puts both into platform::Services (in place of the embedded ones).
     void Install() const;
+    // The device's network cut or back, for both (the console's `net`).
+    void SetLink(bool up);
     // Transfers under way that will answer on their own.
     bool Busy() const;
 

@@ -6,6 +6,7 @@
 // the frame hook delivers the answers.
 #include "platform/auth/AuthClient.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,7 +21,9 @@ public:
     ~HttpAuthTransport() override;
 
     bool Open() const override { return true; }
-    bool Connected() const override { return true; } // the call itself finds out
+    bool Connected() const override { return _linkUp; } // up: the call itself finds out
+    // The device's network cut: calls fail at once with NetworkRequestFailed.
+    void SetLinkUp(bool up) { _linkUp = up; }
     void Send(const std::string& op, const std::string& token, const nlohmann::json& args,
               std::function<void(AuthReply)> done) override;
     bool Busy() const;
@@ -33,6 +36,7 @@ private:
     std::shared_ptr<HttpAuthShared> _s;
     std::thread _worker;
     int _hook = 0;
+    std::atomic<bool> _linkUp{true};
 };
 
 // A sign-in client of one device on the service at baseUrl (its session under deviceDataDir).

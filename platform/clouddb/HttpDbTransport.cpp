@@ -96,6 +96,7 @@ struct HttpDbShared {
     std::set<std::string> wanted; // listened paths
     std::string token;
     bool online = true;
+    bool linkUp = true; // the device's network (the console's `net`), apart from GoOffline
     bool stop = false;
     std::atomic<bool> reachable{true};
     std::atomic<int> unanswered{0}; // operations handed over and not answered yet
@@ -146,7 +147,7 @@ public:
                     _s->handed.pop_front();
                 }
                 token = _s->token;
-                online = _s->online;
+                online = _s->online && _s->linkUp;
                 wanted = _s->wanted;
             }
             auto now = Clock::now();
@@ -507,7 +508,7 @@ bool HttpDbTransport::Busy() const {
 
 bool HttpDbTransport::Connected() const {
     std::lock_guard lock(_s->m);
-    return _s->online && _s->reachable;
+    return _s->online && _s->linkUp && _s->reachable;
 }
 
 int64_t HttpDbTransport::NowMs() const {
@@ -519,6 +520,15 @@ void HttpDbTransport::SetOnline(bool online) {
         std::lock_guard lock(_s->m);
         _s->online = online;
         if (online) _s->reachable = true; // found out by the next transfer
+    }
+    curl_multi_wakeup(_s->multi);
+}
+
+void HttpDbTransport::SetLinkUp(bool up) {
+    {
+        std::lock_guard lock(_s->m);
+        _s->linkUp = up;
+        if (up) _s->reachable = true;
     }
     curl_multi_wakeup(_s->multi);
 }
@@ -603,7 +613,7 @@ void HttpDbTransport::Pump() {
             curl_multi_wakeup(_s->multi);
         }
         int wait = gFrameWaitMs.load();
-        if (wait > 0 && _s->results.empty() && _s->online &&
+        if (wait > 0 && _s->results.empty() && _s->online && _s->linkUp &&
             (_s->unanswered > 0 || int(_s->wanted.size()) > _s->openStreams))
             _s->answered.wait_for(lock, std::chrono::milliseconds(wait),
                                   [&] { return !_s->results.empty(); });

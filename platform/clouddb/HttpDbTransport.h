@@ -51,6 +51,9 @@ public:
     void SetSyncQueue(bool sync) { _syncQueue = sync; }
     std::string ServerId() const override { return _serverId; }
     void SetOnline(bool online) override;
+    // The device's network cut or back (as the embedded link's state): nothing travels while it is
+    // cut, whatever GoOnline says.
+    void SetLinkUp(bool up);
     void Get(const DbPath& path, GetDone done) override;
     void Write(const std::vector<DbWriteEntry>& entries, const WriteOrigin& origin, WriteDone done) override;
     void Listen(const DbPath& path) override;

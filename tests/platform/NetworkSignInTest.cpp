@@ -172,6 +172,26 @@ TEST_F(NetworkSignIn, AccessTokensAreRefreshedBeforeTheyEnd) {
     EXPECT_EQ(net->service().AccessTokensIssued(), issued + 2);
 }
 
+TEST_F(NetworkSignIn, ACutNetworkFailsSignInAtOnceAndHoldsTheWrites) {
+    ASSERT_TRUE(Do(*phone, [](auto& a, auto cb) { a.SignInAnonymously(cb); }).isSuccess);
+    std::string uid = phone->auth()->CurrentUser()->userId;
+    phone->SetLink(false);
+    EXPECT_EQ(Do(*phone, [](auto& a, auto cb) { a.ReloadCurrentUser(cb); }).code(),
+              AuthError::NetworkRequestFailed);
+    EXPECT_TRUE(phone->auth()->CurrentUser()); // still signed in
+    bool done = false;
+    phone->database()->SetValue("players/" + uid + "/x", 5, [&](const platform::WriteResult& r) {
+        EXPECT_TRUE(r.isSuccess) << r.error;
+        done = true;
+    });
+    Frames(60);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(net->service().ServerGet("players/" + uid + "/x"), json());
+    phone->SetLink(true);
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return done; }, 30));
+    EXPECT_EQ(net->service().ServerGet("players/" + uid + "/x"), 5);
+}
+
 TEST_F(NetworkSignIn, AServiceThatCannotBeReachedIsANetworkError) {
     std::string error;
     EXPECT_FALSE(platform::NetworkServices::Connect("http://127.0.0.1:1/db?x", TempDir("x"), &error));
