@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/WallClock.h"
@@ -22,17 +23,18 @@
 #include "game/LevelManager.h"
 #include "game/LevelsMap.h"
 #include "game/MapLevel.h"
-#include "engine/Random.h"
 #include "platform/EmbeddedServices.h"
+#include "platform/NetworkServices.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Services.h"
 #include "platform/ads/EmbeddedAdMediation.h"
+#include "platform/clouddb/HttpDbTransport.h"
 #include "src/backend/NetworkSettings.h"
 #include "src/backend/ServerTime.h"
 #include "src/backend/URLSettings.h"
-#include "src/ui/DiskFullNotice.h"
 #include "src/database/Client_Model.h"
 #include "src/database/User.h"
+#include "src/ui/DiskFullNotice.h"
 #include "src/ui/Loading.h"
 
 #include <chrono>
@@ -138,6 +140,16 @@ bool Client::Start() {
     }
     _services = opened.services;
     _services->Install();
+    if (!_options.databaseUrl.empty()) {
+        std::string error;
+        _network = platform::NetworkServices::Connect(_options.databaseUrl, _options.dataDir, &error);
+        if (!_network) {
+            std::cerr << "mirel: --database: " << error << "\n";
+            return false;
+        }
+        _network->Install();
+        engine::Log::Info("Services: the cloud database and sign-in at " + _options.databaseUrl);
+    }
     Kovalto::UI::DiskFullNotice::Watch();
     platform::Services::SetAds(std::make_shared<platform::EmbeddedAdMediation>(_adInventory));
 
@@ -166,7 +178,10 @@ bool Client::Start() {
         Kovalto::Networking::NetworkSettings::SetInstance(settings);
     }
     // Virtual time races ahead of loopback transfers: each frame gives them a moment of real time.
-    if (_options.headless || !_options.script.empty()) engine::WebRequest::SetPollWaitMs(1);
+    if (_options.headless || !_options.script.empty()) {
+        engine::WebRequest::SetPollWaitMs(1);
+        platform::HttpDbTransport::SetFrameWaitMs(2);
+    }
     // Preferences reach the disk within a second of changing, not only at quit.
     engine::Engine::AddFrameHook([last = 0.0]() mutable {
         if (engine::Time::unscaledTime - last < 1.0) return;
@@ -190,6 +205,7 @@ void Client::Stop() {
     _started = false;
     engine::PlayerPrefs::Save();
     engine::Engine::Reset();
+    _network.reset();
     if (_services) _services->Close();
     _services.reset();
     engine::Log::SetFile("");
@@ -319,7 +335,7 @@ int Client::RunRealTime() {
 bool Client::Settled() const {
     return engine::Busy::Count() == 0 && engine::SceneManager::PendingLoads() == 0 &&
            !Kovalto::Loading::isShowing() && engine::WebRequest::ActiveCount() == 0 &&
-           !(_services && _services->Busy());
+           !(_services && _services->Busy()) && !(_network && _network->Busy());
 }
 
 std::vector<std::string> Client::Completions(const std::string& before) const {

@@ -12,6 +12,7 @@
 
 namespace platform {
 class EmbeddedServices;
+class NetworkServices;
 struct AdInventory;
 }
 namespace mirel::devserver {
@@ -38,6 +39,9 @@ struct ClientOptions {
     enum class Services { Embedded, Hosted };
     Services services = Services::Embedded;
     std::string backendUrl;
+    // The cloud database and sign-in on a server over HTTP (mirel-devserver --database) instead
+    // of the embedded ones; empty: embedded.
+    std::string databaseUrl;
     int timePort = 0;
     std::optional<uint32_t> seed; // the random source's seed; empty: a fresh one
 };
@@ -56,6 +60,8 @@ public:
     const ClientOptions& options() const { return _options; }
     Console& console() { return _console; }
     platform::EmbeddedServices* services() const { return _services.get(); }
+    // The database and sign-in over HTTP (--database), or null.
+    platform::NetworkServices* network() const { return _network.get(); }
     // The embedded backend, or null when the backend runs elsewhere.
     devserver::Backend* backend() const;
     // The embedded backend's files route, or null when the backend runs elsewhere.
@@ -100,6 +106,7 @@ private:
     bool _started = false;
     bool _virtual = true;
     std::shared_ptr<platform::EmbeddedServices> _services;
+    std::shared_ptr<platform::NetworkServices> _network;
     std::unique_ptr<StandIns> _standIns; // kept across restarts: the backend is not the app
     std::shared_ptr<platform::AdInventory> _adInventory;
     Console _console;

@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
     cli.add_option("--backend-url", options.backendUrl,
                    "use the running mirel-devserver at this address instead of starting the backend here");
     cli.add_option("--time-port", options.timePort, "with --backend-url: the devserver's daytime port");
+    cli.add_option("--database", options.databaseUrl,
+                   "the cloud database and sign-in of the server at this address (e.g. a mirel-devserver "
+                   "--database at http://127.0.0.1:8787) instead of the embedded ones");
     bool devServices = false; // the embedded services were once behind this switch; kept for scripts
     cli.add_flag("--dev-services", devServices)->group("");
     uint32_t seed = 0;

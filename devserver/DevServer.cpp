@@ -1,6 +1,7 @@
 #include "devserver/DevServer.h"
 
 #include "devserver/Backend.h"
+#include "devserver/DatabaseService.h"
 #include "devserver/FileStore.h"
 
 #include <arpa/inet.h>
@@ -69,6 +70,24 @@ DevServer::~DevServer() {
     Stop();
 }
 
+std::string DevServer::Redacted(const std::string& target) {
+    // Session tokens travel in the query (auth=...): never in a log.
+    std::string out = target;
+    std::size_t q = out.find('?');
+    if (q == std::string::npos) return out;
+    for (std::size_t pos = q; pos < out.size();) {
+        std::size_t start = pos + 1;
+        if (out.compare(start, 5, "auth=") == 0) {
+            std::size_t end = out.find('&', start);
+            std::size_t from = start + 5;
+            out.replace(from, (end == std::string::npos ? out.size() : end) - from, "REDACTED");
+        }
+        pos = out.find('&', start);
+        if (pos == std::string::npos) break;
+    }
+    return out;
+}
+
 bool DevServer::IsLoopback(const std::string& host) {
     if (host == "localhost") return true;
     in_addr v4{};
@@ -135,6 +154,8 @@ size_t DevServer::RequestCount() const {
 void DevServer::Record(const std::string& line, std::map<std::string, std::string> query) {
     {
         std::lock_guard lock(_mutex);
+        // A database client sends thousands a second: the log keeps the latest ones.
+        if (_requests.size() >= 200000) _requests.erase(_requests.begin(), _requests.begin() + 100000);
         _requests.push_back(line);
         _lastQuery = std::move(query);
     }
@@ -169,18 +190,38 @@ void DevServer::Start() {
     // One request per connection unless asked: see DevServerOptions::keepAlive. A kept connection
     // holds one of the library's threads while it idles, so there are enough for a client's
     // connection cache, and an idle one is let go after a second.
-    if (!_options.keepAlive) {
+    if (_options.database && !_database) {
+        std::string error;
+        auto options = _options.databaseOptions;
+        // Server values use the server's clock: --now's when given, else the system's.
+        if (!options.serverClock) {
+            auto clock = _options.clock;
+            options.serverClock = [clock] {
+                auto now = clock ? clock() : std::chrono::system_clock::now();
+                return int64_t(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+            };
+        }
+        _database = DatabaseService::Open(_options.serverDir, options, error);
+        if (!_database) throw std::runtime_error("cannot open the database service: " + error);
+    }
+    if (!_options.keepAlive && !_options.database) {
         http.set_keep_alive_max_count(1);
     } else {
-        http.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        http.set_keep_alive_timeout(1);
-        http.set_keep_alive_max_count(1000);
+        // Streams hold a thread each, and a client sends up to 16 writes at once.
+        http.new_task_queue = [] { return new httplib::ThreadPool(128); };
+        http.set_keep_alive_timeout(_options.database ? 5 : 1);
+        // A database client sends all its writes on its few connections.
+        http.set_keep_alive_max_count(_options.database ? 1000000 : 1000);
     }
     // Recorded on arrival, so the log keeps the order in which requests came in.
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         std::map<std::string, std::string> query(req.params.begin(), req.params.end());
-        Record(req.method + " " + req.target, std::move(query));
-        if (!Backend::Serves(req.path) || req.method != "GET") _backend->Note(req.target);
+        if (auto it = query.find("auth"); it != query.end()) it->second = "REDACTED";
+        std::string target = Redacted(req.target);
+        Record(req.method + " " + target, std::move(query));
+        bool database = _database && (req.path.rfind("/db/", 0) == 0 || req.path.rfind("/auth/", 0) == 0);
+        if (!database && (!Backend::Serves(req.path) || req.method != "GET")) _backend->Note(target);
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -229,6 +270,10 @@ void DevServer::Start() {
         res.set_content(body.dump(), kJson);
     });
     FileStore::AddRoutes(http, *_files);
+    if (_database) {
+        http.set_payload_max_length(std::size_t(64) << 20); // strings are at most 10 MB each
+        _database->AddRoutes(http);
+    }
     // Everything else: a canned reply, the backend, or 404.
     http.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         {
@@ -347,6 +392,7 @@ void DevServer::Stop() {
         _stopping = true;
     }
     _released.notify_all();
+    if (_database) _database->Stop(); // its streams hold server threads
     if (_http) _http->stop();
     if (_httpThread.joinable()) _httpThread.join();
     if (_stopPipe[1] >= 0) {

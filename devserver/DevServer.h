@@ -3,6 +3,8 @@
 // in SQLite) and for the public services the client calls (daytime clock on TCP, public IP, geo-IP,
 // postal codes). It binds loopback addresses only and logs every request. The client starts it in
 // its own process on free ports; tests do the same; `mirel-devserver` runs it alone.
+#include "platform/EmbeddedServices.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -31,6 +33,10 @@ struct DevServerOptions {
     // Keep connections open between requests, as real servers do (off by default: a kept-alive
     // connection answers its second request tens of milliseconds late here).
     bool keepAlive = false;
+    // Also serve the cloud database and sign-in over HTTP (/db/, /auth/v1/), state in
+    // `serverDir` (clouddb/, auth/). Off in the client's own process, which runs them embedded.
+    bool database = false;
+    platform::EmbeddedOptions databaseOptions;
     // Called for every request, from the server's threads.
     std::function<void(const std::string&)> log;
     // The wall clock of the daytime service and the backend (UTC); the system clock unless set.
@@ -44,6 +50,7 @@ struct CannedReply {
 };
 
 class Backend;
+class DatabaseService;
 class FileStore;
 
 class DevServer {
@@ -65,6 +72,10 @@ public:
     Backend& backend() { return *_backend; }
     // The files route (the cloud file storage's downloads), state in `serverDir`/files/.
     FileStore& files() { return *_files; }
+    // The database and sign-in services (null unless DevServerOptions::database).
+    DatabaseService* database() { return _database.get(); }
+    // A request target with its credentials blanked, as it is logged.
+    static std::string Redacted(const std::string& target);
 
     // A fixed answer for GET `path`, ahead of the backend, until replaced.
     void SetReply(const std::string& path, CannedReply reply);
@@ -88,6 +99,7 @@ private:
     DevServerOptions _options;
     std::unique_ptr<Backend> _backend;
     std::unique_ptr<FileStore> _files;
+    std::unique_ptr<DatabaseService> _database;
     std::unique_ptr<httplib::Server> _http;
     std::thread _httpThread;
     std::thread _daytimeThread;

@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
                    "daytime (RFC 867) TCP port; default 8013, or a free one with --port 0");
     app.add_option("--host", options.host, "loopback address to bind (127.0.0.1, ::1 or localhost)");
     app.add_option("--country", options.countryCode, "country code answered by the geo-IP service");
+    app.add_flag("--database", options.database,
+                 "also serve the cloud database and sign-in (state in --server-dir), for clients started "
+                 "with --database URL; the folder must not be a running client's own");
     app.add_option("--now", now, "start the clock at this ISO 8601 time (it then runs in real time)");
     CLI11_PARSE(app, argc, argv);
     ::umask(077); // the backend's state holds players' personal data: this user's only
@@ -70,6 +73,9 @@ int main(int argc, char** argv) {
         server.Start();
         std::cout << "devserver on " << server.BaseUrl() << ", daytime on port " << server.daytimePort()
                   << ", state in " << options.serverDir << "/backend" << std::endl;
+        if (options.database)
+            std::cout << "database on " << server.BaseUrl() << "/db, sign-in on " << server.BaseUrl()
+                      << "/auth/v1" << std::endl;
         int received = 0;
         sigwait(&signals, &received);
         server.Stop();

@@ -17,8 +17,8 @@ namespace platform {
 class CloudDbServer;
 class DbPath;
 class AuthServer;
-class EmbeddedCloudDatabase;
-class EmbeddedAuthService;
+class CloudDbClient;
+class AuthClient;
 
 struct EmbeddedHub {
     EmbeddedOptions options;
@@ -30,8 +30,8 @@ struct EmbeddedHub {
     int lockFd = -1;
     int frameHook = 0;
     RetryBackoff authRetry;
-    std::map<int, std::weak_ptr<EmbeddedCloudDatabase>> dbClients; // by link endpoint
-    std::vector<std::weak_ptr<EmbeddedAuthService>> authClients;
+    std::map<int, std::weak_ptr<CloudDbClient>> dbClients; // by link endpoint
+    std::vector<std::weak_ptr<AuthClient>> authClients;
 
     ~EmbeddedHub();
     // Consumes the staged one-shot failure, if any.

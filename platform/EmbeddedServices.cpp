@@ -7,10 +7,10 @@
 #include "platform/EmbeddedHub.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Services.h"
+#include "platform/auth/AuthClient.h"
 #include "platform/auth/AuthServer.h"
-#include "platform/auth/EmbeddedAuthService.h"
+#include "platform/clouddb/CloudDbClient.h"
 #include "platform/clouddb/CloudDbServer.h"
-#include "platform/clouddb/EmbeddedCloudDatabase.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +39,7 @@ void EmbeddedHub::PushValue(int endpoint, const DbPath& path) {
     if (!db) return;
     auto it = dbClients.find(endpoint);
     if (it == dbClients.end()) return;
-    std::weak_ptr<EmbeddedCloudDatabase> client = it->second;
+    std::weak_ptr<CloudDbClient> client = it->second;
     link.SendDown(endpoint, [client, path, value = db->Get(path)] {
         if (auto c = client.lock()) c->OnServerValue(path, value);
     });
@@ -78,17 +78,176 @@ struct EmbeddedServices::Impl {
 };
 
 namespace {
+// The embedded service through the simulated link: what the server does runs when the link
+// delivers it, and its answers travel back the same way.
+class EmbeddedDbTransport final : public DbTransport {
+public:
+    EmbeddedDbTransport(std::weak_ptr<EmbeddedHub> hub, int endpoint)
+        : _hub(std::move(hub)), _endpoint(endpoint) {}
+    ~EmbeddedDbTransport() override {
+        if (auto hub = _hub.lock()) {
+            if (hub->db) hub->db->UnsubscribeAll(_endpoint);
+            hub->link.RemoveEndpoint(_endpoint);
+            hub->dbClients.erase(_endpoint);
+        }
+    }
+    void Attach(std::weak_ptr<CloudDbClient> client) override {
+        if (auto hub = _hub.lock()) hub->dbClients[_endpoint] = client;
+        DbTransport::Attach(std::move(client));
+    }
+    bool Open() const override {
+        auto hub = _hub.lock();
+        return hub && hub->db;
+    }
+    bool Connected() const override {
+        auto hub = _hub.lock();
+        return hub && hub->link.Connected(_endpoint);
+    }
+    int64_t NowMs() const override {
+        auto hub = _hub.lock();
+        return hub ? hub->NowMs() : 0;
+    }
+    bool SyncWrites() const override {
+        auto hub = _hub.lock();
+        return !hub || hub->options.durability == Durability::Sync;
+    }
+    std::string ServerId() const override {
+        auto hub = _hub.lock();
+        return hub && hub->db ? hub->db->Id() : std::string();
+    }
+    void SetOnline(bool online) override {
+        if (auto hub = _hub.lock()) hub->link.SetOnline(_endpoint, online);
+    }
+    void Get(const DbPath& path, GetDone done) override {
+        auto hub = _hub.lock();
+        if (!hub) return;
+        std::weak_ptr<EmbeddedHub> wh = hub;
+        int ep = _endpoint;
+        hub->link.SendUp(ep, [wh, ep, path, done] {
+            auto h = wh.lock();
+            if (!h || !h->db) return;
+            std::string err;
+            bool ok = !h->TakeFailure(err);
+            nlohmann::json value = ok ? h->db->Get(path) : nlohmann::json();
+            h->link.SendDown(ep, [ok, err, value, done] { done(ok, err, value); });
+        });
+    }
+    void Write(const std::vector<DbWriteEntry>& entries, const WriteOrigin& origin, WriteDone done) override {
+        auto hub = _hub.lock();
+        if (!hub) return;
+        std::weak_ptr<EmbeddedHub> wh = hub;
+        int ep = _endpoint;
+        hub->link.SendUp(ep, [wh, ep, entries, origin, done]() mutable {
+            auto h = wh.lock();
+            if (!h || !h->db) return;
+            std::string err;
+            std::vector<DbWriteEntry> resolved;
+            std::vector<std::pair<int, DbPath>> touched;
+            bool ok =
+                !h->TakeFailure(err) && h->db->Apply(std::move(entries), &resolved, &err, &touched, &origin);
+            h->link.SendConfirmation(ep, SimulatedLink::kDatabase,
+                                     [ok, err = std::move(err), resolved = std::move(resolved), done] {
+                                         done(ok, err, resolved);
+                                     });
+            for (auto& [subscriber, path] : touched)
+                h->PushValue(subscriber, path);
+        });
+    }
+    void Listen(const DbPath& path) override {
+        auto hub = _hub.lock();
+        if (!hub) return;
+        std::weak_ptr<EmbeddedHub> wh = hub;
+        std::weak_ptr<CloudDbClient> client = _client;
+        int ep = _endpoint;
+        hub->link.SendUp(ep, [wh, client, ep, path] {
+            auto h = wh.lock();
+            if (!h || !h->db) return;
+            std::string err;
+            if (h->TakeFailure(err)) {
+                h->link.SendDown(ep, [client, path, err] {
+                    if (auto c = client.lock()) c->OnListenCancelled(path, err);
+                });
+                return;
+            }
+            h->db->Subscribe(ep, path);
+            h->PushValue(ep, path);
+        });
+    }
+    void Unlisten(const DbPath& path) override {
+        auto hub = _hub.lock();
+        if (!hub) return;
+        std::weak_ptr<EmbeddedHub> wh = hub;
+        int ep = _endpoint;
+        hub->link.SendUp(ep, [wh, ep, path] {
+            if (auto h = wh.lock(); h && h->db) h->db->Unsubscribe(ep, path);
+        });
+    }
+
+private:
+    std::weak_ptr<EmbeddedHub> _hub;
+    int _endpoint;
+};
+
+// The embedded sign-in service through the simulated link.
+class EmbeddedAuthTransport final : public AuthTransport {
+public:
+    EmbeddedAuthTransport(std::weak_ptr<EmbeddedHub> hub, int endpoint)
+        : _hub(std::move(hub)), _endpoint(endpoint) {}
+    ~EmbeddedAuthTransport() override {
+        if (auto hub = _hub.lock()) hub->link.RemoveEndpoint(_endpoint);
+    }
+    bool Open() const override {
+        auto hub = _hub.lock();
+        return hub && hub->auth;
+    }
+    bool Connected() const override {
+        auto hub = _hub.lock();
+        return hub && hub->link.Connected(_endpoint);
+    }
+    void Send(const std::string& op, const std::string& token, const nlohmann::json& args,
+              std::function<void(AuthReply)> done) override {
+        auto hub = _hub.lock();
+        if (!hub) return;
+        std::weak_ptr<EmbeddedHub> wh = hub;
+        int ep = _endpoint;
+        hub->link.SendUp(ep, [wh, ep, op, token, args, done] {
+            auto h = wh.lock();
+            if (!h || !h->auth) return;
+            auto reply = [wh, ep, done](AuthReply r) {
+                auto h2 = wh.lock();
+                if (!h2) return;
+                h2->link.SendConfirmation(ep, SimulatedLink::kSignIn, [r, done] { done(r); });
+            };
+            std::string err;
+            // Signing out is only a notice: a staged fault is for the next real operation.
+            if (op != "signOut" && h->TakeFailure(err)) {
+                AuthReply r;
+                r.code = int(AuthError::Failure);
+                r.error = err;
+                return reply(r);
+            }
+            if (!h->auth->Dispatch(op, token, args, reply))
+                reply(AuthReply{int(AuthError::Failure), "Unknown operation.", {}, {}, false});
+        });
+    }
+
+private:
+    std::weak_ptr<EmbeddedHub> _hub;
+    int _endpoint;
+};
+
 EmbeddedDevice MakeDevice(const std::shared_ptr<EmbeddedHub>& hub, const std::string& deviceDataDir) {
     if (!deviceDataDir.empty()) PrivateFolder::Make(deviceDataDir);
     EmbeddedDevice d;
     d.dataDir = deviceDataDir;
     int dbEndpoint = hub->link.AddEndpoint();
-    auto db = std::make_shared<EmbeddedCloudDatabase>(hub, dbEndpoint, deviceDataDir);
-    hub->dbClients[dbEndpoint] = db;
-    db->ResumeQueue();
+    auto db = std::make_shared<CloudDbClient>(std::make_unique<EmbeddedDbTransport>(hub, dbEndpoint),
+                                              deviceDataDir);
+    db->Start();
     d.database = db;
     int authEndpoint = hub->link.AddEndpoint();
-    auto auth = std::make_shared<EmbeddedAuthService>(hub, authEndpoint, deviceDataDir);
+    auto auth = std::make_shared<AuthClient>(std::make_unique<EmbeddedAuthTransport>(hub, authEndpoint),
+                                             deviceDataDir);
     hub->authClients.push_back(auth);
     d.auth = auth;
     d.remoteConfig = std::make_shared<EmbeddedRemoteConfig>(hub->serverDir + "/remoteconfig", hub->options.serverClock);

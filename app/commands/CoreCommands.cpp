@@ -13,6 +13,7 @@
 #include "game/MapLevel.h"
 #include "game/PlayScreen.h"
 #include "platform/EmbeddedServices.h"
+#include "platform/NetworkServices.h"
 
 #include <nlohmann/json.hpp>
 
@@ -133,6 +134,7 @@ void AddCoreCommands(Client& client) {
                     bool on = a[0] == "on";
                     if (client.services())
                         client.services()->SetLink(on ? platform::LinkState::Up : platform::LinkState::Down);
+                    if (client.network()) client.network()->SetLink(on);
                     engine::Application::internetReachability =
                         on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                            : engine::NetworkReachability::NotReachable;

@@ -226,6 +226,47 @@ AuthServer::Record* AuthServer::SessionUser(const std::string& token, AuthReply&
     return r;
 }
 
+bool AuthServer::Dispatch(const std::string& op, const std::string& token, const nlohmann::json& args,
+                          Done done) {
+    auto str = [&](const char* k) {
+        auto it = args.is_object() ? args.find(k) : args.end();
+        return args.is_object() && it != args.end() && it->is_string() ? it->get<std::string>()
+                                                                       : std::string();
+    };
+    if (op == "signUpAnonymous")
+        SignInAnonymously(token, done);
+    else if (op == "signIn")
+        SignInWithEmail(str("email"), str("password"), done);
+    else if (op == "signUp")
+        CreateUser(str("email"), str("password"), done);
+    else if (op == "link")
+        Link(token, str("email"), str("password"), done);
+    else if (op == "reload")
+        Reload(token, done);
+    else if (op == "sendVerification")
+        SendVerification(token, done);
+    else if (op == "sendPasswordReset")
+        SendPasswordReset(str("email"), done);
+    else if (op == "updatePassword")
+        UpdatePassword(token, str("password"), done);
+    else if (op == "updateProfile")
+        UpdateProfile(token, str("displayName"), str("photoUrl"), done);
+    else if (op == "openMailLink")
+        OpenMailLink(str("link"), str("password"), done);
+    else if (op == "signOut") {
+        SignOut(token);
+        done(AuthReply{});
+    } else
+        return false;
+    return true;
+}
+
+std::string AuthServer::SessionUid(const std::string& token) {
+    AuthReply fail;
+    Record* r = SessionUser(token, fail);
+    return r ? r->uid : std::string();
+}
+
 std::string AuthServer::NewSession(const std::string& uid) {
     std::string token = PasswordHash::RandomToken(32);
     _sessions[PasswordHash::Sha256Hex(token)] = {{"uid", uid}, {"at", NowMs()}};

@@ -24,6 +24,9 @@ struct AuthReply {
     std::optional<AuthUser> user;
     std::string token;      // a new session token, when the operation signed someone in
     bool signedOut = false; // the caller's session is no longer valid
+    // Over HTTP: a short-lived credential for the database, and how long it lasts.
+    std::string accessToken;
+    int64_t accessExpiresInMs = 0;
 };
 
 class AuthServer {
@@ -46,6 +49,16 @@ public:
                        Done done);
     void SignOut(const std::string& token);
     void OpenMailLink(const std::string& link, const std::string& newPassword, Done done);
+
+    // Runs the operation named `op` (the token protocol's names: signUpAnonymous, signIn, signUp,
+    // link, reload, sendVerification, sendPasswordReset, updatePassword, updateProfile,
+    // openMailLink, signOut) with its arguments (email, password, displayName, photoUrl, link).
+    // False for an unknown name.
+    bool Dispatch(const std::string& op, const std::string& token, const nlohmann::json& args, Done done);
+
+    // The user id of a valid session token ("" when the token is unknown, revoked, or its user is
+    // gone or disabled): how the database service checks who is asking.
+    std::string SessionUid(const std::string& token);
 
     // Finishes hashing work that is done; true while some is still running.
     bool Poll();

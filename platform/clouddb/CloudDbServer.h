@@ -80,6 +80,11 @@ public:
     };
 
     int64_t NowMs() const;
+    // The last write applied from a device's queue (0: none).
+    uint64_t LastApplied(const std::string& client) const {
+        auto it = _applied.find(client);
+        return it == _applied.end() ? 0 : it->second;
+    }
     // Names this database (kept in its folder, so a copy of the folder is the same database).
     const std::string& Id() const { return _id; }
 

@@ -1,9 +1,12 @@
-// The hosted database's rules, each checked through the client against the embedded service.
+// The hosted database's rules, each checked through a client against the embedded service and
+// through the networked client against the same service over HTTP.
 #include "platform/clouddb/DbPath.h"
 #include "platform/clouddb/DbTree.h"
 #include "platform/clouddb/PushId.h"
 #include "tests/support/CloudTest.h"
+#include "tests/support/NetworkDb.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -12,17 +15,46 @@ using platform::DbPath;
 
 namespace {
 
-class CloudDbRules : public mirel::test::CloudTest {
+enum class Client { Embedded, Network };
+
+class CloudDbRules : public mirel::test::CloudTest, public ::testing::WithParamInterface<Client> {
 protected:
+    void SetUp() override {
+        CloudTest::SetUp();
+        if (GetParam() != Client::Network) return;
+        net = std::make_unique<mirel::test::NetworkDb>(TempDir("netserver"), CloudOptions());
+        net->service().SetRulesEnabled(false); // these are the tree's rules, not who may write
+        database = net->NewClient(TempDir("netdevice"));
+    }
+    void TearDown() override {
+        database.reset();
+        CloudTest::TearDown();
+        net.reset();
+    }
     platform::EmbeddedOptions CloudOptions() const override {
         auto o = CloudTest::CloudOptions();
         o.serverClock = [this] { return clockMs; };
         return o;
     }
-    int64_t clockMs = 1767268800000; // 2026-01-01T12:00:00Z
+    nlohmann::json ServerGet(const std::string& path) {
+        return net ? net->service().ServerGet(path) : cloud().ServerGet(path);
+    }
+    void FailNextOperation(const std::string& error) {
+        if (net)
+            net->service().FailNextOperation(error);
+        else
+            cloud().FailNextOperation(error);
+    }
+    const int64_t clockMs = 1767268800000; // 2026-01-01T12:00:00Z
+    std::unique_ptr<mirel::test::NetworkDb> net;
 };
 
-TEST_F(CloudDbRules, PathsAndKeysFollowTheServiceRules) {
+INSTANTIATE_TEST_SUITE_P(Clients, CloudDbRules, ::testing::Values(Client::Embedded, Client::Network),
+                         [](const auto& info) {
+                             return info.param == Client::Embedded ? "Embedded" : "Network";
+                         });
+
+TEST_P(CloudDbRules, PathsAndKeysFollowTheServiceRules) {
     std::string longKey(768, 'k'), tooLong(769, 'k');
     std::string deep, tooDeep;
     for (int i = 0; i < 31; ++i)
@@ -67,7 +99,7 @@ TEST_F(CloudDbRules, PathsAndKeysFollowTheServiceRules) {
     EXPECT_EQ(GetNow("a//b").value, 1);
 }
 
-TEST_F(CloudDbRules, InvalidKeysInsideValuesAreRefused) {
+TEST_P(CloudDbRules, InvalidKeysInsideValuesAreRefused) {
     struct Case {
         json value;
         bool valid;
@@ -93,7 +125,7 @@ TEST_F(CloudDbRules, InvalidKeysInsideValuesAreRefused) {
     EXPECT_TRUE(SetNow("v", deep["n"]).isSuccess);
 }
 
-TEST_F(CloudDbRules, SetReplacesNullDeletesAndEmptyNodesVanish) {
+TEST_P(CloudDbRules, SetReplacesNullDeletesAndEmptyNodesVanish) {
     ASSERT_TRUE(SetNow("a/b/c", 1).isSuccess); // missing parents are created
     EXPECT_EQ(GetNow("a").value, json({{"b", {{"c", 1}}}}));
     ASSERT_TRUE(SetNow("a", {{"x", 2}}).isSuccess); // replaces all children
@@ -118,7 +150,7 @@ TEST_F(CloudDbRules, SetReplacesNullDeletesAndEmptyNodesVanish) {
         auto r = GetNow("");
         EXPECT_EQ(r.value, c.rootAfter) << c.path << " " << c.value.dump();
         EXPECT_FALSE(GetNow("p").exists);
-        EXPECT_EQ(cloud().ServerGet("p"), json());
+        EXPECT_EQ(ServerGet("p"), json());
     }
     ASSERT_TRUE(SetNow("s/keep", 1).isSuccess);
     ASSERT_TRUE(SetNow("s/gone/x", 1).isSuccess);
@@ -126,7 +158,7 @@ TEST_F(CloudDbRules, SetReplacesNullDeletesAndEmptyNodesVanish) {
     EXPECT_EQ(GetNow("s").value, json({{"keep", 1}})); // only the emptied branch vanished
 }
 
-TEST_F(CloudDbRules, NumbersAreDoublesAndWholeOnesReadAsIntegers) {
+TEST_P(CloudDbRules, NumbersAreDoublesAndWholeOnesReadAsIntegers) {
     struct Case {
         json in;
         std::string raw;
@@ -142,7 +174,7 @@ TEST_F(CloudDbRules, NumbersAreDoublesAndWholeOnesReadAsIntegers) {
         ASSERT_TRUE(SetNow("n", c.in).isSuccess) << c.in.dump();
         auto r = GetNow("n");
         EXPECT_EQ(r.rawJson, c.raw) << c.in.dump();
-        EXPECT_EQ(cloud().ServerGet("n").dump(), c.raw);
+        EXPECT_EQ(ServerGet("n").dump(), c.raw);
     }
     EXPECT_TRUE(GetNow("n").value.is_number_float());
     ASSERT_TRUE(SetNow("n", 10.0).isSuccess);
@@ -156,7 +188,7 @@ TEST_F(CloudDbRules, NumbersAreDoublesAndWholeOnesReadAsIntegers) {
     EXPECT_EQ(GetNow("n").value, 10); // refused writes change nothing
 }
 
-TEST_F(CloudDbRules, ArraysAreStoredAsObjectsAndConvertedOnRead) {
+TEST_P(CloudDbRules, ArraysAreStoredAsObjectsAndConvertedOnRead) {
     struct Case {
         json written;
         std::string stored; // tree.json form
@@ -189,7 +221,7 @@ TEST_F(CloudDbRules, ArraysAreStoredAsObjectsAndConvertedOnRead) {
     }
 }
 
-TEST_F(CloudDbRules, ChildrenReadInTheServiceOrder) {
+TEST_P(CloudDbRules, ChildrenReadInTheServiceOrder) {
     ASSERT_TRUE(SetNow("o", json::parse(R"({"b":1,"10":1,"a":1,"9":1,"-2":1,"007":1,"7":1,"2147483648":1,
         "Z":1,"_":1,"~":1,"-":1})"))
                     .isSuccess);
@@ -213,7 +245,7 @@ TEST_F(CloudDbRules, ChildrenReadInTheServiceOrder) {
     }
 }
 
-TEST_F(CloudDbRules, MultiPathUpdatesApplyAtOnceOrNotAtAll) {
+TEST_P(CloudDbRules, MultiPathUpdatesApplyAtOnceOrNotAtAll) {
     ASSERT_TRUE(SetNow("u", {{"keep", 1}, {"a", {{"x", 1}, {"y", 1}}}, {"gone", 1}}).isSuccess);
     auto w = UpdateNow("u", {{"a/x", 2}, {"b/c", 3}, {"gone", nullptr}});
     ASSERT_TRUE(w.isSuccess) << w.error;
@@ -236,22 +268,22 @@ TEST_F(CloudDbRules, MultiPathUpdatesApplyAtOnceOrNotAtAll) {
     EXPECT_EQ(GetNow("u").value, json({{"keep", 1}, {"a", {{"x", 2}, {"y", 1}}}, {"b", {{"c", 3}}}}));
 
     // A server-side failure leaves every path as it was, locally as well.
-    cloud().FailNextOperation("Permission denied");
+    FailNextOperation("Permission denied");
     auto failed = UpdateNow("u", {{"keep", 9}, {"a/y", 9}});
     EXPECT_FALSE(failed.isSuccess);
     EXPECT_EQ(failed.error, "Permission denied");
     EXPECT_EQ(GetNow("u").value, json({{"keep", 1}, {"a", {{"x", 2}, {"y", 1}}}, {"b", {{"c", 3}}}}));
 
     EXPECT_TRUE(UpdateNow("u", {}).isSuccess); // empty: success, nothing changes
-    EXPECT_EQ(cloud().ServerGet("u/keep"), 1);
+    EXPECT_EQ(ServerGet("u/keep"), 1);
 }
 
-TEST_F(CloudDbRules, ServerValuesResolveWithTheServiceClock) {
+TEST_P(CloudDbRules, ServerValuesResolveWithTheServiceClock) {
     auto ts = platform::ICloudDatabase::ServerTimestamp();
     EXPECT_EQ(ts, json({{".sv", "timestamp"}}));
     EXPECT_EQ(platform::ICloudDatabase::Increment(2), json({{".sv", {{"increment", 2}}}}));
     ASSERT_TRUE(UpdateNow("rec", {{"created_at", ts}, {"updated_at", ts}}).isSuccess);
-    EXPECT_EQ(cloud().ServerGet("rec/created_at"), clockMs);
+    EXPECT_EQ(ServerGet("rec/created_at"), clockMs);
     EXPECT_EQ(GetNow("rec/updated_at").value, clockMs);
 
     struct Case {
@@ -279,10 +311,10 @@ TEST_F(CloudDbRules, ServerValuesResolveWithTheServiceClock) {
     ASSERT_TRUE(SetNow("cnt", {{"a", platform::ICloudDatabase::Increment(1)},
                                {"b", platform::ICloudDatabase::Increment(1)}})
                     .isSuccess);
-    EXPECT_EQ(cloud().ServerGet("cnt"), json({{"a", 3}, {"b", 3}}));
+    EXPECT_EQ(ServerGet("cnt"), json({{"a", 3}, {"b", 3}}));
 }
 
-TEST_F(CloudDbRules, PushKeysAreOrderedTimeKeys) {
+TEST_P(CloudDbRules, PushKeysAreOrderedTimeKeys) {
     const std::string alphabet = platform::PushId::kAlphabet;
     uint32_t fixed = 63;
     platform::PushId gen([&](uint32_t) { return fixed; });

@@ -10,6 +10,7 @@ void CloudTest::SetUp() {
 }
 
 void CloudTest::TearDown() {
+    database.reset();
     CloseCloud();
     EngineTest::TearDown();
 }

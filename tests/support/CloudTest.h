@@ -26,7 +26,10 @@ protected:
     void OpenCloud();
 
     platform::EmbeddedServices& cloud() { return *services; }
-    std::shared_ptr<platform::ICloudDatabase> db() const { return services->database(); }
+    // The database the helpers use: the embedded device's, unless a test puts another in `database`.
+    std::shared_ptr<platform::ICloudDatabase> db() const {
+        return database ? database : services->database();
+    }
     std::shared_ptr<platform::IAuthService> auth() const { return services->auth(); }
 
     // Run frames until the operation reports (fails the test after `timeout` seconds of virtual time).
@@ -41,6 +44,7 @@ protected:
     std::string serverDir;
     std::string deviceDir;
     std::shared_ptr<platform::EmbeddedServices> services;
+    std::shared_ptr<platform::ICloudDatabase> database;
     double timeout = 30;
 };
 

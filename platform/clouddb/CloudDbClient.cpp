@@ -1,10 +1,9 @@
-#include "platform/clouddb/EmbeddedCloudDatabase.h"
+#include "platform/clouddb/CloudDbClient.h"
 
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "platform/DiskSpace.h"
 #include "platform/DurableFile.h"
-#include "platform/EmbeddedHub.h"
 #include "platform/PrivateFolder.h"
 
 #include <algorithm>
@@ -55,11 +54,15 @@ DataResult Failed(const DbPath& path, std::string error) {
 }
 } // namespace
 
-EmbeddedCloudDatabase::EmbeddedCloudDatabase(std::weak_ptr<EmbeddedHub> hub, int endpoint,
-                                             std::string deviceDataDir)
-    : _hub(std::move(hub)), _endpoint(endpoint), _deviceDir(std::move(deviceDataDir)) {}
+CloudDbClient::CloudDbClient(std::unique_ptr<DbTransport> transport, std::string deviceDataDir)
+    : _transport(std::move(transport)), _deviceDir(std::move(deviceDataDir)) {}
 
-EmbeddedCloudDatabase::~EmbeddedCloudDatabase() {
+void CloudDbClient::Start() {
+    _transport->Attach(std::static_pointer_cast<CloudDbClient>(shared_from_this()));
+    ResumeQueue();
+}
+
+CloudDbClient::~CloudDbClient() {
     if (_queueFd >= 0) {
         _queueRetry.Now();
         WriteQueue();
@@ -67,27 +70,21 @@ EmbeddedCloudDatabase::~EmbeddedCloudDatabase() {
         if (_pending.empty() && _queueBuffer.empty()) CompactQueue();
         ::close(_queueFd);
     }
-    if (auto hub = Hub()) {
-        SaveIfDirty();
-        if (hub->db) hub->db->UnsubscribeAll(_endpoint);
-        hub->link.RemoveEndpoint(_endpoint);
-        hub->dbClients.erase(_endpoint);
-    }
+    if (_transport->Open()) SaveIfDirty();
+    _transport.reset(); // leaves the server
 }
 
-bool EmbeddedCloudDatabase::Connected() const {
-    auto hub = Hub();
-    return hub && hub->db && hub->link.Connected(_endpoint);
+bool CloudDbClient::Connected() const {
+    return _transport->Open() && _transport->Connected();
 }
 
-int64_t EmbeddedCloudDatabase::NowMs() const {
-    auto hub = Hub();
-    return hub ? hub->NowMs() : 0;
+int64_t CloudDbClient::NowMs() const {
+    return _transport->NowMs();
 }
 
 // ---- reads --------------------------------------------------------------------------------------
 
-DataResult EmbeddedCloudDatabase::ResultAt(const DbPath& path) const {
+DataResult CloudDbClient::ResultAt(const DbPath& path) const {
     DataResult r;
     r.isSuccess = true;
     r.path = path.ToString();
@@ -100,15 +97,14 @@ DataResult EmbeddedCloudDatabase::ResultAt(const DbPath& path) const {
     return r;
 }
 
-void EmbeddedCloudDatabase::GetValue(const std::string& pathText, DataCallback callback) {
+void CloudDbClient::GetValue(const std::string& pathText, DataCallback callback) {
     DbPath path;
     std::string error;
     if (!DbPath::Parse(pathText, path, &error)) {
         if (callback) engine::MainThread::Post([callback, r = Failed(path, error)] { callback(r); });
         return;
     }
-    auto hub = Hub();
-    if (!hub || !hub->db) {
+    if (!_transport->Open()) {
         if (callback) engine::MainThread::Post([callback, r = Failed(path, kClosed)] { callback(r); });
         return;
     }
@@ -117,24 +113,15 @@ void EmbeddedCloudDatabase::GetValue(const std::string& pathText, DataCallback c
         if (callback) engine::MainThread::Post([callback, r] { callback(r); });
         return;
     }
-    std::weak_ptr<EmbeddedHub> wh = hub;
     std::weak_ptr<ICloudDatabase> self = weak_from_this();
-    int ep = _endpoint;
-    hub->link.SendUp(ep, [wh, self, ep, path, callback] {
-        auto h = wh.lock();
-        if (!h || !h->db) return;
-        std::string err;
-        bool ok = !h->TakeFailure(err);
-        json value = ok ? h->db->Get(path) : json();
-        h->link.SendDown(ep, [self, path, ok, err, value, callback] {
-            if (auto s = std::static_pointer_cast<EmbeddedCloudDatabase>(self.lock()))
-                s->OnGetDone(path, ok, err, value, callback);
-        });
+    _transport->Get(path, [self, path, callback](bool ok, const std::string& err, const json& value) {
+        if (auto s = std::static_pointer_cast<CloudDbClient>(self.lock()))
+            s->OnGetDone(path, ok, err, value, callback);
     });
 }
 
-void EmbeddedCloudDatabase::OnGetDone(const DbPath& path, bool ok, const std::string& error,
-                                      const json& value, const DataCallback& callback) {
+void CloudDbClient::OnGetDone(const DbPath& path, bool ok, const std::string& error, const json& value,
+                              const DataCallback& callback) {
     if (!ok) {
         if (callback) engine::MainThread::Post([callback, r = Failed(path, error)] { callback(r); });
         return;
@@ -149,7 +136,7 @@ void EmbeddedCloudDatabase::OnGetDone(const DbPath& path, bool ok, const std::st
 
 // ---- writes -------------------------------------------------------------------------------------
 
-void EmbeddedCloudDatabase::SetValue(const std::string& pathText, const json& value, WriteCallback callback) {
+void CloudDbClient::SetValue(const std::string& pathText, const json& value, WriteCallback callback) {
     DbPath path;
     std::string error;
     json normalized;
@@ -163,8 +150,7 @@ void EmbeddedCloudDatabase::SetValue(const std::string& pathText, const json& va
     Write(std::move(entries), std::move(callback));
 }
 
-void EmbeddedCloudDatabase::SetRawJson(const std::string& path, const std::string& jsonText,
-                                       WriteCallback callback) {
+void CloudDbClient::SetRawJson(const std::string& path, const std::string& jsonText, WriteCallback callback) {
     json value = json::parse(jsonText, nullptr, false);
     if (value.is_discarded()) {
         PostWrite(callback, {false, "Invalid JSON text."});
@@ -173,9 +159,8 @@ void EmbeddedCloudDatabase::SetRawJson(const std::string& path, const std::strin
     SetValue(path, value, std::move(callback));
 }
 
-void EmbeddedCloudDatabase::UpdateChildren(const std::string& basePath,
-                                           const std::map<std::string, json>& values,
-                                           WriteCallback callback) {
+void CloudDbClient::UpdateChildren(const std::string& basePath, const std::map<std::string, json>& values,
+                                   WriteCallback callback) {
     DbPath base;
     std::string error;
     if (!DbPath::Parse(basePath, base, &error)) {
@@ -221,9 +206,8 @@ void EmbeddedCloudDatabase::UpdateChildren(const std::string& basePath,
     Write(std::move(entries), std::move(callback));
 }
 
-void EmbeddedCloudDatabase::Write(std::vector<DbWriteEntry> entries, WriteCallback callback) {
-    auto hub = Hub();
-    if (!hub || !hub->db) {
+void CloudDbClient::Write(std::vector<DbWriteEntry> entries, WriteCallback callback) {
+    if (!_transport->Open()) {
         PostWrite(callback, {false, kClosed});
         return;
     }
@@ -249,31 +233,19 @@ void EmbeddedCloudDatabase::Write(std::vector<DbWriteEntry> entries, WriteCallba
     Notify(changed);
 }
 
-void EmbeddedCloudDatabase::SendWrite(const Pending& p) {
-    auto hub = Hub();
-    if (!hub) return;
-    std::weak_ptr<EmbeddedHub> wh = hub;
+void CloudDbClient::SendWrite(const Pending& p) {
     std::weak_ptr<ICloudDatabase> self = weak_from_this();
-    int ep = _endpoint;
     WriteOrigin origin{p.number ? _clientId : std::string(), p.number};
-    hub->link.SendUp(ep, [wh, self, ep, id = p.id, entries = p.entries, origin]() mutable {
-        auto h = wh.lock();
-        if (!h || !h->db) return;
-        std::string err;
-        std::vector<DbWriteEntry> resolved;
-        std::vector<std::pair<int, DbPath>> touched;
-        bool ok = !h->TakeFailure(err) && h->db->Apply(std::move(entries), &resolved, &err, &touched, &origin);
-        h->link.SendConfirmation(ep, SimulatedLink::kDatabase, [self, id, ok, err = std::move(err), resolved = std::move(resolved)] {
-            if (auto s = std::static_pointer_cast<EmbeddedCloudDatabase>(self.lock()))
+    _transport->Write(
+        p.entries, origin,
+        [self, id = p.id](bool ok, const std::string& err, const std::vector<DbWriteEntry>& resolved) {
+            if (auto s = std::static_pointer_cast<CloudDbClient>(self.lock()))
                 s->OnWriteDone(id, ok, err, resolved);
         });
-        for (auto& [subscriber, path] : touched)
-            h->PushValue(subscriber, path);
-    });
 }
 
-void EmbeddedCloudDatabase::OnWriteDone(uint64_t id, bool ok, const std::string& error,
-                                        const std::vector<DbWriteEntry>& resolved) {
+void CloudDbClient::OnWriteDone(uint64_t id, bool ok, const std::string& error,
+                                const std::vector<DbWriteEntry>& resolved) {
     auto it = std::find_if(_pending.begin(), _pending.end(), [id](const Pending& p) { return p.id == id; });
     if (it == _pending.end()) return;
     Pending p = std::move(*it);
@@ -307,33 +279,33 @@ void EmbeddedCloudDatabase::OnWriteDone(uint64_t id, bool ok, const std::string&
     PostWrite(p.callback, {ok, ok ? "" : error});
 }
 
-std::string EmbeddedCloudDatabase::Push(const std::string&) {
+std::string CloudDbClient::Push(const std::string&) {
     return _pushIds.Next(NowMs());
 }
 
 // ---- the local view -----------------------------------------------------------------------------
 
-bool EmbeddedCloudDatabase::IsKnown(const DbPath& path) const {
+bool CloudDbClient::IsKnown(const DbPath& path) const {
     return _complete.IsKnown(path);
 }
 
-void EmbeddedCloudDatabase::MarkComplete(const DbPath& path) {
+void CloudDbClient::MarkComplete(const DbPath& path) {
     _complete.Mark(path);
 }
 
-EmbeddedCloudDatabase::Pending* EmbeddedCloudDatabase::FindPending(uint64_t id) {
+CloudDbClient::Pending* CloudDbClient::FindPending(uint64_t id) {
     auto it = std::lower_bound(_pending.begin(), _pending.end(), id,
                                [](const Pending& p, uint64_t v) { return p.id < v; });
     return it != _pending.end() && it->id == id ? &*it : nullptr;
 }
 
-bool EmbeddedCloudDatabase::OverlapsPending(const DbPath& path) const {
+bool CloudDbClient::OverlapsPending(const DbPath& path) const {
     bool any = false;
     _pendingTrie.ForEachOverlapping(path, [&](const std::pair<uint64_t, std::size_t>&) { any = true; });
     return any;
 }
 
-void EmbeddedCloudDatabase::Recompute(const DbPath& path) {
+void CloudDbClient::Recompute(const DbPath& path) {
     _local.Set(path, _server.Export(path));
     std::vector<std::pair<uint64_t, std::size_t>> hits;
     _pendingTrie.ForEachOverlapping(path,
@@ -357,7 +329,7 @@ void EmbeddedCloudDatabase::Recompute(const DbPath& path) {
     }
 }
 
-void EmbeddedCloudDatabase::Notify(const std::vector<DbPath>& changed) {
+void CloudDbClient::Notify(const std::vector<DbPath>& changed) {
     if (_listeners.empty()) return;
     std::set<int> ids;
     for (auto& p : changed)
@@ -373,7 +345,7 @@ void EmbeddedCloudDatabase::Notify(const std::vector<DbPath>& changed) {
         l.ready = true;
         l.last = r.value;
         engine::MainThread::Post([self, id, r = std::move(r)] {
-            auto s = std::static_pointer_cast<EmbeddedCloudDatabase>(self.lock());
+            auto s = std::static_pointer_cast<CloudDbClient>(self.lock());
             if (!s) return;
             auto found = s->_listeners.find(id);
             if (found == s->_listeners.end()) return; // removed meanwhile
@@ -385,14 +357,14 @@ void EmbeddedCloudDatabase::Notify(const std::vector<DbPath>& changed) {
 
 // ---- listeners ----------------------------------------------------------------------------------
 
-int EmbeddedCloudDatabase::AddValueListener(const std::string& pathText, DataCallback callback) {
+int CloudDbClient::AddValueListener(const std::string& pathText, DataCallback callback) {
     DbPath path;
     std::string error;
     if (!DbPath::Parse(pathText, path, &error)) {
         if (callback) engine::MainThread::Post([callback, r = Failed(path, error)] { callback(r); });
         return 0;
     }
-    if (!Hub()) {
+    if (!_transport->Open()) {
         if (callback) engine::MainThread::Post([callback, r = Failed(path, kClosed)] { callback(r); });
         return 0;
     }
@@ -404,7 +376,7 @@ int EmbeddedCloudDatabase::AddValueListener(const std::string& pathText, DataCal
     return id;
 }
 
-void EmbeddedCloudDatabase::RemoveValueListener(int id) {
+void CloudDbClient::RemoveValueListener(int id) {
     auto it = _listeners.find(id);
     if (it == _listeners.end()) return;
     DbPath path = it->second.path;
@@ -413,43 +385,19 @@ void EmbeddedCloudDatabase::RemoveValueListener(int id) {
     Unsubscribe(path);
 }
 
-void EmbeddedCloudDatabase::Subscribe(const DbPath& path) {
+void CloudDbClient::Subscribe(const DbPath& path) {
     if (_subscribed[path.ToString()]++ > 0) return;
-    auto hub = Hub();
-    if (!hub) return;
-    std::weak_ptr<EmbeddedHub> wh = hub;
-    std::weak_ptr<ICloudDatabase> self = weak_from_this();
-    int ep = _endpoint;
-    hub->link.SendUp(ep, [wh, self, ep, path] {
-        auto h = wh.lock();
-        if (!h || !h->db) return;
-        std::string err;
-        if (h->TakeFailure(err)) {
-            h->link.SendDown(ep, [self, path, err] {
-                if (auto s = std::static_pointer_cast<EmbeddedCloudDatabase>(self.lock()))
-                    s->OnListenCancelled(path, err);
-            });
-            return;
-        }
-        h->db->Subscribe(ep, path);
-        h->PushValue(ep, path);
-    });
+    _transport->Listen(path);
 }
 
-void EmbeddedCloudDatabase::Unsubscribe(const DbPath& path) {
+void CloudDbClient::Unsubscribe(const DbPath& path) {
     auto it = _subscribed.find(path.ToString());
     if (it == _subscribed.end() || --it->second > 0) return;
     _subscribed.erase(it);
-    auto hub = Hub();
-    if (!hub) return;
-    std::weak_ptr<EmbeddedHub> wh = hub;
-    int ep = _endpoint;
-    hub->link.SendUp(ep, [wh, ep, path] {
-        if (auto h = wh.lock(); h && h->db) h->db->Unsubscribe(ep, path);
-    });
+    _transport->Unlisten(path);
 }
 
-void EmbeddedCloudDatabase::OnServerValue(const DbPath& path, const json& value) {
+void CloudDbClient::OnServerValue(const DbPath& path, const json& value) {
     _server.Set(path, value);
     MarkComplete(path);
     Recompute(path);
@@ -457,7 +405,45 @@ void EmbeddedCloudDatabase::OnServerValue(const DbPath& path, const json& value)
     Notify({path});
 }
 
-void EmbeddedCloudDatabase::OnListenCancelled(const DbPath& path, const std::string& error) {
+void CloudDbClient::OnServerEvent(const DbPath& listened, const std::string& rel, const json& data,
+                                  bool patch) {
+    DbPath target;
+    std::string error;
+    if (!DbPath::Parse(listened.ToString() + "/" + rel, target, &error) || !listened.Contains(target)) {
+        engine::Log::Warning("Database event at \"" + listened.ToString() + "\" ignored: " + error);
+        return;
+    }
+    std::vector<std::pair<DbPath, json>> sets;
+    auto add = [&](const DbPath& p, const json& v) {
+        json stored;
+        if (!(error = DbTree::Normalize(v, p.Depth(), false, stored)).empty()) return false;
+        sets.emplace_back(p, std::move(stored));
+        return true;
+    };
+    bool ok = true;
+    if (patch && data.is_object()) {
+        for (auto& [k, v] : data.items()) {
+            DbPath child;
+            ok = ok && DbPath::Parse(target.ToString() + "/" + k, child, &error) && !(child == target) &&
+                 add(child, v);
+        }
+    } else {
+        ok = !patch && add(target, data);
+    }
+    if (!ok) {
+        engine::Log::Warning("Database event at \"" + listened.ToString() +
+                             "\" ignored: " + (error.empty() ? std::string("unreadable") : error));
+        return;
+    }
+    for (auto& [p, v] : sets)
+        _server.Set(p, v);
+    if (target == listened && !patch) MarkComplete(listened);
+    Recompute(listened);
+    _dirty = true;
+    Notify({listened});
+}
+
+void CloudDbClient::OnListenCancelled(const DbPath& path, const std::string& error) {
     std::vector<int> cancelled;
     for (auto& [id, l] : _listeners)
         if (l.path == path) cancelled.push_back(id);
@@ -473,21 +459,21 @@ void EmbeddedCloudDatabase::OnListenCancelled(const DbPath& path, const std::str
 
 // ---- connectivity and the device cache ----------------------------------------------------------
 
-void EmbeddedCloudDatabase::GoOffline() {
+void CloudDbClient::GoOffline() {
     _online = false;
-    if (auto hub = Hub()) hub->link.SetOnline(_endpoint, false);
+    _transport->SetOnline(false);
 }
 
-void EmbeddedCloudDatabase::GoOnline() {
+void CloudDbClient::GoOnline() {
     _online = true;
-    if (auto hub = Hub()) hub->link.SetOnline(_endpoint, true);
+    _transport->SetOnline(true);
 }
 
 static std::string CachePath(const std::string& deviceDir) {
     return deviceDir + "/clouddb/cache.json";
 }
 
-void EmbeddedCloudDatabase::SetPersistenceEnabled(bool enabled) {
+void CloudDbClient::SetPersistenceEnabled(bool enabled) {
     if (enabled == _persistence) return;
     _persistence = enabled;
     if (enabled) {
@@ -499,16 +485,17 @@ void EmbeddedCloudDatabase::SetPersistenceEnabled(bool enabled) {
     }
 }
 
-void EmbeddedCloudDatabase::FlushQueue() {
+void CloudDbClient::FlushQueue() {
     if (_deviceDir.empty()) return;
     WriteQueue();
-    auto hub = Hub();
-    if (_queueFd >= 0 && _queueUnsynced && hub && hub->options.durability == Durability::Sync) ::fdatasync(_queueFd);
+    if (_queueFd >= 0 && _queueUnsynced && _transport->Open() && _transport->SyncWrites())
+        ::fdatasync(_queueFd);
     _queueUnsynced = false;
-    if (_queueFd >= 0 && _pending.empty() && _queueBuffer.empty() && _queueBytes > (64u << 10)) CompactQueue();
+    if (_queueFd >= 0 && _pending.empty() && _queueBuffer.empty() && _queueBytes > (64u << 10))
+        CompactQueue();
 }
 
-void EmbeddedCloudDatabase::SaveIfDirty() {
+void CloudDbClient::SaveIfDirty() {
     if (!_persistence || !_dirty || _deviceDir.empty()) return;
     _dirty = false;
     // The unconfirmed writes are in the write queue, not here.
@@ -520,7 +507,7 @@ void EmbeddedCloudDatabase::SaveIfDirty() {
         engine::Log::Warning("Database cache not saved: " + error);
 }
 
-void EmbeddedCloudDatabase::LoadCache() {
+void CloudDbClient::LoadCache() {
     std::string text;
     if (_deviceDir.empty() || !DurableFile::Read(CachePath(_deviceDir), text, nullptr)) return;
     json doc = json::parse(text, nullptr, false);
@@ -559,20 +546,19 @@ void EmbeddedCloudDatabase::LoadCache() {
 
 // ---- the device's write queue -------------------------------------------------------------------
 
-std::string EmbeddedCloudDatabase::QueuePath() const {
+std::string CloudDbClient::QueuePath() const {
     return _deviceDir + "/clouddb/queue.log";
 }
 
-void EmbeddedCloudDatabase::ResumeQueue() {
+void CloudDbClient::ResumeQueue() {
     if (_deviceDir.empty()) return;
     std::error_code ec;
     PrivateFolder::Create(_deviceDir + "/clouddb", ec);
-    // Lines: {"client":id,"next":n,"server":database id} first, then {"n":n,"ms":t,"w":[[path,value],...]} for each
-    // write and {"done":n} once it is answered. A torn last line (a crash mid-append) is ignored.
+    // Lines: {"client":id,"next":n,"server":database id} first, then {"n":n,"ms":t,"w":[[path,value],...]}
+    // for each write and {"done":n} once it is answered. A torn last line (a crash mid-append) is ignored.
     std::string text;
     _queueWasNew = !DurableFile::Read(QueuePath(), text, nullptr);
-    auto hub = Hub();
-    std::string server = hub && hub->db ? hub->db->Id() : std::string();
+    std::string server = _transport->Open() ? _transport->ServerId() : std::string();
     std::string queuedFor;
     std::map<uint64_t, json> open;
     std::size_t pos = 0;
@@ -600,18 +586,20 @@ void EmbeddedCloudDatabase::ResumeQueue() {
         // Written for another server folder: not sent here, but not thrown away either.
         std::string aside = QueuePath() + fmt::format(".other-server-{}", NowMs());
         DurableFile::WriteAtomic(aside, text, nullptr, 0600);
-        engine::Log::Warning(fmt::format("Database write queue holds {} write(s) for another database ({}); kept in {}",
-                                         open.size(), queuedFor, aside));
+        engine::Log::Warning(
+            fmt::format("Database write queue holds {} write(s) for another database ({}); kept in {}",
+                        open.size(), queuedFor, aside));
         open.clear();
     }
     if (_clientId.empty()) _clientId = PushId().Next(NowMs()) + PushId().Next(NowMs()).substr(8);
     _queueServer = server;
     std::vector<std::pair<uint64_t, json>> resend(open.begin(), open.end());
     // Start the file again with only what is still open.
-    std::string kept = json{{"client", _clientId}, {"next", _nextNumber}, {"server", _queueServer}}.dump() + "\n";
+    std::string kept =
+        json{{"client", _clientId}, {"next", _nextNumber}, {"server", _queueServer}}.dump() + "\n";
     for (auto& [n, line] : resend)
         kept += line.dump() + "\n";
-    bool sync = !hub || hub->options.durability == Durability::Sync;
+    bool sync = !_transport->Open() || _transport->SyncWrites();
     std::string error;
     if (!DurableFile::WriteAtomic(QueuePath(), kept, &error, 0600, sync) && !_queueWasNew)
         engine::Log::Warning("Database write queue not compacted: " + error);
@@ -624,14 +612,16 @@ void EmbeddedCloudDatabase::ResumeQueue() {
         _queueBytes = ::fstat(_queueFd, &st) == 0 ? std::size_t(st.st_size) : 0;
         if (_queueBytes == 0) _queueBuffer = kept; // the rewrite failed on a new file: try again
         // The rewrite failed after a crash mid-line: close that line, so the next one stays whole.
-        else if (!text.empty() && _queueBytes == text.size() && text.back() != '\n') _queueBuffer = "\n";
+        else if (!text.empty() && _queueBytes == text.size() && text.back() != '\n')
+            _queueBuffer = "\n";
     }
     for (auto& [n, line] : resend) {
         std::vector<DbWriteEntry> entries;
         for (auto& w : line["w"]) {
             DbPath path;
             json v;
-            if (w.is_array() && w.size() == 2 && w[0].is_string() && DbPath::Parse(w[0].get<std::string>(), path) &&
+            if (w.is_array() && w.size() == 2 && w[0].is_string() &&
+                DbPath::Parse(w[0].get<std::string>(), path) &&
                 DbTree::Normalize(w[1], path.Depth(), true, v).empty())
                 entries.push_back({path, v});
         }
@@ -649,7 +639,7 @@ void EmbeddedCloudDatabase::ResumeQueue() {
         SendWrite(p);
 }
 
-void EmbeddedCloudDatabase::Requeue(int64_t localMs, std::vector<DbWriteEntry> entries) {
+void CloudDbClient::Requeue(int64_t localMs, std::vector<DbWriteEntry> entries) {
     Pending p{_nextWrite++, localMs, std::move(entries), {}, {}};
     for (std::size_t i = 0; i < p.entries.size(); ++i) {
         _pendingTrie.Insert(p.entries[i].path, {p.id, i});
@@ -661,7 +651,7 @@ void EmbeddedCloudDatabase::Requeue(int64_t localMs, std::vector<DbWriteEntry> e
     SendWrite(_pending.back());
 }
 
-void EmbeddedCloudDatabase::Queue(Pending& p) {
+void CloudDbClient::Queue(Pending& p) {
     if (_deviceDir.empty() || _clientId.empty()) return;
     p.number = _nextNumber++;
     json w = json::array();
@@ -670,13 +660,13 @@ void EmbeddedCloudDatabase::Queue(Pending& p) {
     AppendToQueue(json{{"n", p.number}, {"ms", p.localMs}, {"w", std::move(w)}}.dump() + "\n");
 }
 
-void EmbeddedCloudDatabase::AppendToQueue(std::string line) {
+void CloudDbClient::AppendToQueue(std::string line) {
     // Written by FlushQueue, before the link carries anything of this frame: a frame's writes
     // reach the file together, as they reach the server's journal together.
     if (!_deviceDir.empty()) _queueBuffer += line;
 }
 
-bool EmbeddedCloudDatabase::WriteQueue() {
+bool CloudDbClient::WriteQueue() {
     if (_queueBuffer.empty()) return true;
     if (!_queueRetry.Due()) return false;
     std::string why;
@@ -710,10 +700,10 @@ bool EmbeddedCloudDatabase::WriteQueue() {
     return true;
 }
 
-void EmbeddedCloudDatabase::CompactQueue() {
-    auto hub = Hub();
-    bool sync = !hub || hub->options.durability == Durability::Sync;
-    std::string header = json{{"client", _clientId}, {"next", _nextNumber}, {"server", _queueServer}}.dump() + "\n";
+void CloudDbClient::CompactQueue() {
+    bool sync = !_transport->Open() || _transport->SyncWrites();
+    std::string header =
+        json{{"client", _clientId}, {"next", _nextNumber}, {"server", _queueServer}}.dump() + "\n";
     if (!DurableFile::WriteAtomic(QueuePath(), header, nullptr, 0600, sync)) return;
     int fd = ::open(QueuePath().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) return;

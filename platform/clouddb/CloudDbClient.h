@@ -1,8 +1,10 @@
 #pragma once
-// The database client of one device on the embedded service: a cache of what it has read, written
-// or watches, the queue of writes the server has not confirmed, the listeners. Local writes show
-// at once (local events); the server's answers and pushes arrive through the simulated link.
+// The database client of one device: a cache of what it has read, written or watches, the queue
+// of writes the server has not confirmed, the listeners. Local writes show at once (local events);
+// the server's answers and pushes arrive through the transport (the embedded service's simulated
+// link, or HTTP).
 #include "platform/clouddb/CloudDbServer.h"
+#include "platform/clouddb/DbTransport.h"
 #include "platform/clouddb/ICloudDatabase.h"
 #include "platform/clouddb/KnownPaths.h"
 #include "platform/clouddb/PushId.h"
@@ -15,12 +17,14 @@
 
 namespace platform {
 
-struct EmbeddedHub;
-
-class EmbeddedCloudDatabase final : public ICloudDatabase {
+class CloudDbClient final : public ICloudDatabase {
 public:
-    EmbeddedCloudDatabase(std::weak_ptr<EmbeddedHub> hub, int endpoint, std::string deviceDataDir);
-    ~EmbeddedCloudDatabase() override;
+    // Call Start() once the object is owned by a shared pointer.
+    CloudDbClient(std::unique_ptr<DbTransport> transport, std::string deviceDataDir);
+    ~CloudDbClient() override;
+    // Attaches the transport and sends again what an earlier run queued (ResumeQueue).
+    void Start();
+    DbTransport& transport() { return *_transport; }
 
     void GetValue(const std::string& path, DataCallback callback) override;
     void SetValue(const std::string& path, const nlohmann::json& value, WriteCallback callback) override;
@@ -59,7 +63,6 @@ private:
         nlohmann::json last;
     };
 
-    std::shared_ptr<EmbeddedHub> Hub() const { return _hub.lock(); }
     bool Connected() const;
     int64_t NowMs() const;
     void Write(std::vector<DbWriteEntry> entries, WriteCallback callback);
@@ -83,6 +86,10 @@ public:
     void OnGetDone(const DbPath& path, bool ok, const std::string& error, const nlohmann::json& value,
                    const DataCallback& callback);
     void OnServerValue(const DbPath& path, const nlohmann::json& value);
+    // A stream's event for the listened node: `rel` ("/" or "/a/b") below it gets `data` (read
+    // form, as sent); a patch sets each named child of that node instead.
+    void OnServerEvent(const DbPath& listened, const std::string& rel, const nlohmann::json& data,
+                       bool patch);
     void OnListenCancelled(const DbPath& path, const std::string& error);
 
 private:
@@ -96,8 +103,7 @@ private:
     void CompactQueue();
     std::string QueuePath() const;
 
-    std::weak_ptr<EmbeddedHub> _hub;
-    int _endpoint;
+    std::unique_ptr<DbTransport> _transport;
     std::string _deviceDir;
     bool _online = true;
     bool _persistence = false;
@@ -113,11 +119,11 @@ private:
     std::map<std::string, int> _subscribed; // path -> listeners on it
     int _nextListener = 1;
     PushId _pushIds;
-    std::string _clientId;       // names this device's queue to the server
-    std::string _queueServer;    // the server folder the queue is for
+    std::string _clientId;    // names this device's queue to the server
+    std::string _queueServer; // the server folder the queue is for
     uint64_t _nextNumber = 1;
     int _queueFd = -1;
-    std::string _queueBuffer;    // lines not written yet (a write error)
+    std::string _queueBuffer; // lines not written yet (a write error)
     std::size_t _queueBytes = 0;
     bool _queueUnsynced = false;
     bool _queueWasNew = false;

@@ -1,0 +1,244 @@
+// Two client processes on one server: the devserver serves the database and sign-in, device A
+// (in a terminal, real time) plays and wins two levels, device B signs in to the same account,
+// A is signed out while it runs and goes back to the first scene, and B sees A's 2 points.
+#include "mirel/BuildPaths.h"
+#include "platform/EmbeddedServices.h"
+#include "tests/support/EngineTest.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <regex>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace mirel::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+constexpr auto kDeadline = std::chrono::seconds(60);
+constexpr const char* kPrompt = "mirel> ";
+
+class NetworkEndToEndTest : public EngineTest {
+protected:
+    void TearDown() override {
+        for (pid_t* pid : {&_client, &_server})
+            if (*pid > 0) {
+                kill(*pid, SIGKILL);
+                waitpid(*pid, nullptr, 0);
+            }
+        if (_master >= 0) close(_master);
+        EngineTest::TearDown();
+    }
+
+    // mirel-devserver --database on free ports, its log in a file; returns its address.
+    std::string StartServer() {
+        _serverDir = TempDir("server");
+        std::string log = _serverDir + "-log.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        std::string binary = std::string(MIREL_BINARY_DIR) + "/mirel-devserver";
+        std::vector<std::string> args{
+            binary, "--database", "--server-dir",        _serverDir, "--port", "0", "--daytime-port",
+            "0",    "--now",      "2026-03-02T12:00:00Z"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&_server, binary.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        std::regex address(R"(database on (http://127\.0\.0\.1:[0-9]+)/db)");
+        for (auto end = Clock::now() + kDeadline; Clock::now() < end;) {
+            std::smatch m;
+            std::string text = ReadAll(log);
+            if (std::regex_search(text, m, address)) return m[1].str();
+            usleep(10000);
+        }
+        ADD_FAILURE() << "the devserver did not start: " << ReadAll(log);
+        return {};
+    }
+
+    // An e-mail account with its address confirmed, made over the sign-in protocol.
+    void MakeAccount(const std::string& base, const std::string& email, const std::string& password) {
+        httplib::Client http(base);
+        auto call = [&](const std::string& op, const json& body, const std::string& token = "") {
+            httplib::Headers h;
+            if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
+            auto r = http.Post("/auth/v1/" + op, h, body.dump(), "application/json");
+            return r ? json::parse(r->body, nullptr, false) : json();
+        };
+        auto made = call("signUp", {{"email", email}, {"password", password}});
+        ASSERT_EQ(made["code"], 0) << made.dump();
+        ASSERT_EQ(call("sendVerification", json::object(), made["token"])["code"], 0);
+        std::vector<std::string> mails;
+        for (auto& e : std::filesystem::directory_iterator(_serverDir + "/outbox"))
+            mails.push_back(e.path().string());
+        std::sort(mails.begin(), mails.end());
+        ASSERT_FALSE(mails.empty());
+        std::string link = platform::EmbeddedServices::LinkInMail(mails.back());
+        ASSERT_EQ(call("openMailLink", {{"link", link}})["code"], 0);
+    }
+
+    std::vector<std::string> ClientArgs(const std::string& base, const std::string& device) {
+        std::string work = TempDir(device);
+        return {std::string(MIREL_BINARY_DIR) + "/app/mirel",
+                "--database",
+                base,
+                "--data-dir",
+                work + "/data",
+                "--server-dir",
+                work + "/server",
+                "--device-id",
+                device,
+                "--now",
+                "2026-03-02T12:00:00Z",
+                "--tz",
+                "America/Sao_Paulo"};
+    }
+
+    void StartInTerminal(std::vector<std::string> args) {
+        winsize size{40, 200, 0, 0};
+        _client = forkpty(&_master, nullptr, nullptr, &size);
+        ASSERT_GE(_client, 0);
+        if (_client == 0) {
+            setenv("TERM", "xterm", 1);
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+
+    std::string ReadUntil(const std::string& text) {
+        auto deadline = Clock::now() + kDeadline;
+        for (;;) {
+            std::string clean = Clean(_output);
+            if (auto at = clean.find(text, _read); at != std::string::npos) {
+                std::string chunk = clean.substr(_read, at + text.size() - _read);
+                _read = at + text.size();
+                return chunk;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) break;
+            pollfd fd{_master, POLLIN, 0};
+            if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+            char buffer[4096];
+            ssize_t n = read(_master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            _output.append(buffer, static_cast<size_t>(n));
+        }
+        ADD_FAILURE() << "no \"" << text << "\" within the deadline; the terminal showed:\n"
+                      << Clean(_output).substr(_read);
+        return {};
+    }
+    std::string Run(const std::string& command) {
+        std::string keys = command + "\r";
+        EXPECT_EQ(write(_master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        return ReadUntil(kPrompt);
+    }
+    static std::string Clean(const std::string& raw) {
+        std::string out;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\r') continue;
+            if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
+                i += 2;
+                while (i < raw.size() &&
+                       (std::isdigit(static_cast<unsigned char>(raw[i])) || raw[i] == ';' || raw[i] == '?'))
+                    ++i;
+                continue;
+            }
+            out += raw[i];
+        }
+        return out;
+    }
+
+    // Runs a headless script to its end; returns its exit status and fills `out`.
+    int RunScript(std::vector<std::string> args, const std::string& script, std::string& out) {
+        std::string file = TempDir("script") + "/b.mirel";
+        std::ofstream(file) << script;
+        std::string log = file + ".out";
+        args.insert(args.begin() + 1, {"--headless", "--script", file});
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        out = ReadAll(log);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    pid_t _server = -1, _client = -1;
+    int _master = -1;
+    std::string _serverDir, _output;
+    size_t _read = 0;
+};
+
+TEST_F(NetworkEndToEndTest, TwoDevicesLiveOnOneServer) {
+    std::string base = StartServer();
+    ASSERT_FALSE(base.empty());
+    MakeAccount(base, "ana@exemplo.com", "Senha123!");
+
+    StartInTerminal(ClientArgs(base, "phone-a"));
+    ReadUntil(kPrompt);
+    Run("ad interstitials off");
+    Run("permission deny");
+    Run("email-signin ana@exemplo.com Senha123!");
+    Run("wait 3");
+    Run("press Jogar");
+    Run("press Continuar");
+    Run("play 1");
+    // An interstitial loaded before the switch went off may still show after a level: closed.
+    auto closeAd = [&] {
+        if (Run("screen").find("== AdCanvas ==") != std::string::npos) Run("ad close");
+    };
+    Run("win 3");
+    Run("wait 1");
+    closeAd();
+    Run("press Continuar");
+    Run("win 3");
+    Run("wait 1");
+    closeAd();
+    std::string map = Run("press Continuar");
+    EXPECT_NE(map.find("[Nível 2 ★★★]"), std::string::npos) << map;
+    std::string points = Run("screen");
+    EXPECT_NE(points.find("Pontos\n  02"), std::string::npos) << points;
+
+    std::string out;
+    int rc = RunScript(ClientArgs(base, "phone-b"),
+                       "ad interstitials off\nwait 4\nemail-signin ana@exemplo.com Senha123!\nwait 5\n"
+                       "expect Pontos\\n  02\n",
+                       out);
+    EXPECT_EQ(rc, 0) << out;
+
+    // Device A, still running, hears of it and signs out.
+    ReadUntil("This account is now used on another device");
+    ReadUntil("Scene 0 (Start) is active");
+}
+
+} // namespace
+} // namespace mirel::test
