@@ -118,6 +118,23 @@ Console::Console() {
         };
     };
     Add("expect", "expect TEXT", "fail unless the screen shows TEXT", expectScreen(true));
+    // For sessions whose answers come over a real network: virtual time alone cannot say when.
+    Add("wait-for", "wait-for TEXT", "let time pass until the screen shows TEXT (at most 120 s)",
+        [this](const std::vector<std::string>&, const std::string& rest) {
+            std::string want = ExpectedText(rest);
+            if (want.empty()) return CommandResult{false, "wait-for wants a text"};
+            constexpr double kStep = 0.1, kLimit = 120;
+            std::string shown;
+            for (double waited = 0;; waited += kStep) {
+                shown = screen ? screen() : "";
+                if (shown.find(want) != std::string::npos) return CommandResult{true, ""};
+                if (waited >= kLimit || !wait) break;
+                wait(kStep);
+            }
+            CommandResult r{false, "not on screen after 120 s: " + rest + "\n" + shown};
+            r.failedExpectation = true;
+            return r;
+        });
     Add("expect-not", "expect-not TEXT", "fail if the screen shows TEXT", expectScreen(false));
     Add("expect-log", "expect-log TEXT", "fail unless a log line after the one the last expect-log matched contains TEXT",
         [this](const std::vector<std::string>&, const std::string& rest) {

@@ -230,8 +230,8 @@ TEST_F(NetworkEndToEndTest, TwoDevicesLiveOnOneServer) {
 
     std::string out;
     int rc = RunScript(ClientArgs(base, "phone-b"),
-                       "ad interstitials off\nwait 4\nemail-signin ana@exemplo.com Senha123!\nwait 5\n"
-                       "expect Pontos\\n  02\n",
+                       "ad interstitials off\nwait 4\nemail-signin ana@exemplo.com Senha123!\n"
+                       "wait-for Pontos\\n  02\n",
                        out);
     EXPECT_EQ(rc, 0) << out;
 
