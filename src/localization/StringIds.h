@@ -292,6 +292,20 @@ inline constexpr int QuitGame = 12;
 inline constexpr int UpdateHeader = 13;
 inline constexpr int UpdateMessage = 14;
 inline constexpr int UpdateButton = 15;
+// The guided tours of the home and map screens.
+inline constexpr int TourHello = 16;
+inline constexpr int TourContinue = 17;
+inline constexpr int TourSkip = 18;
+inline constexpr int TourReplayLesson = 19;
+inline constexpr int TourDone = 20;
+inline constexpr int TourHomePoints = 21;
+inline constexpr int TourHomeStatement = 22;
+inline constexpr int TourHomeSound = 23;
+inline constexpr int TourMapHello = 24;
+inline constexpr int TourMapBack = 25;
+inline constexpr int TourMapDone = 26;
+inline constexpr int TourReplayButton = 27;
+inline constexpr int SoundSwitch = 28;
 } // namespace Game
 
 } // namespace Kovalto::StringIds
