@@ -1,6 +1,7 @@
 #include "content/scenes/MainScene.h"
 
 #include "content/scenes/AdsScreens.h"
+#include "content/scenes/Tours.h"
 #include "content/templates/OfferWindows.h"
 #include "content/templates/RewardsWindows.h"
 #include "engine/GameObject.h"
@@ -11,19 +12,21 @@
 #include "game/MapSwitcher.h"
 #include "src/accounts/AlertRegister.h"
 #include "src/accounts/AuthByPlay.h"
-#include "src/backend/CheckConnectionInternet.h"
-#include "src/invites/InviteButton.h"
-#include "src/invites/UpdateInvited.h"
-#include "src/backend/ConnectionModalManager.h"
+#include "src/accounts/PushCountryCode.h"
 #include "src/accounts/RegisterButton.h"
 #include "src/accounts/RegistrationVerification.h"
-#include "src/accounts/PushCountryCode.h"
+#include "src/backend/CheckConnectionInternet.h"
+#include "src/backend/ConnectionModalManager.h"
+#include "src/invites/InviteButton.h"
+#include "src/invites/UpdateInvited.h"
 #include "src/localization/StringID.h"
+#include "src/localization/StringIds.h"
 #include "src/remote/RateUsManager.h"
 #include "src/remote/VersionText.h"
-#include "src/localization/StringIds.h"
 #include "src/rewards/MirelPointsText.h"
 #include "src/rewards/PlayerUiManager.h"
+#include "src/screens/PurposeManager.h"
+#include "src/ui/AudioButton.h"
 #include "src/ui/WindowManager.h"
 
 namespace Kovalto::Content {
@@ -73,7 +76,8 @@ void BuildMainScene() {
     auto* pointsRaw = AddText("PointsRaw", stats, "");
     pointsRaw->gameObject()->SetActive(false);
     ui->texts[0] = pointsRaw;
-    stats->AddComponent<MirelPointsText>()->text = AddStat("Points", stats, Ids::HomePoints);
+    auto* pointsValue = AddStat("Points", stats, Ids::HomePoints);
+    stats->AddComponent<MirelPointsText>()->text = pointsValue;
     // Lives are the module's; the player record's copy stays off screen.
     auto* livesRaw = AddText("LivesRaw", stats, "");
     livesRaw->gameObject()->SetActive(false);
@@ -93,7 +97,8 @@ void BuildMainScene() {
         if (ref) ref->PlayButtonEvent();
     });
 
-    AddButton("Statement", canvas, T(Ids::HomeStatement))->onClick.AddListener([] {
+    auto* statement = AddButton("Statement", canvas, T(Ids::HomeStatement));
+    statement->onClick.AddListener([] {
         Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "ExtractPointsWindow", true, false);
     });
     canvas->AddComponent<VersionText>()->text = AddText("Version", canvas, "");
@@ -138,9 +143,23 @@ void BuildMainScene() {
         Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "MenuPainelLogin", true, false);
     });
     GameObject::Create("AlertRegister")->AddComponent<Accounts::AlertRegister>()->timeToActiveAlertRegister = 60;
+    auto* sound = AddButton(
+        "Sound", canvas,
+        LocalizeLanguage::StringID(Tag::LocalizeTag(StringIds::Game::kTag), StringIds::Game::SoundSwitch)
+            .GetString());
+    sound->gameObject()->AddComponent<Manager::Audio::AudioButton>()->typeAudio =
+        Manager::Audio::TypeAudio::Sound;
     AddButton("Logout", canvas, T(Ids::HomeQuit))->onClick.AddListener([ref = engine::Ref<Accounts::AuthByPlay>(auth)] {
         if (ref) ref->Logout();
     });
+
+    GameObject::Create("OpenMainPurPoseMessage")->AddComponent<Screens::OpenMainPurPoseMessage>();
+    namespace Game = StringIds::Game;
+    using Type = TutorialModals::ObjectsToShow::Type;
+    BuildTour("TutorialHome", Game::TourHello, Game::TourDone,
+              {{pointsValue->gameObject()->parent(), Type::NonButton, Game::TourHomePoints},
+               {statement->gameObject(), Type::ButtonModalAPI, Game::TourHomeStatement},
+               {sound->gameObject(), Type::Button, Game::TourHomeSound}});
 }
 
 } // namespace Kovalto::Content

@@ -1,6 +1,7 @@
 #include "content/scenes/MapScene.h"
 
 #include "content/scenes/AdsScreens.h"
+#include "content/scenes/Tours.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/BackKey.h"
@@ -18,8 +19,8 @@
 #include "game/MenuComplete.h"
 #include "game/MenuFailed.h"
 #include "game/PlayScreen.h"
-#include "src/invites/UpdateInvited.h"
 #include "src/ads/AdsController.h"
+#include "src/invites/UpdateInvited.h"
 #include "src/localization/StringID.h"
 #include "src/localization/StringIds.h"
 #include "src/rewards/LevelRewardLayer.h"
@@ -224,6 +225,10 @@ void BuildMapScene() {
 
     auto* progress = GameObject::Create("PutLevelGame", game)->AddComponent<PutLevelGame>();
     progress->lm = engine::Ref<Match3::LevelsMap>(map);
+
+    namespace Game = StringIds::Game;
+    BuildTour("TutorialMap", Game::TourMapHello, Game::TourMapDone,
+              {{back->gameObject(), TutorialModals::ObjectsToShow::Type::NonButton, Game::TourMapBack}});
 
     // Last, so the end-of-levels check sees the whole map.
     GameObject::Create("PutGameEvent", game)->AddComponent<PutGameEvent>(Match3::GameStatus::Map);

@@ -306,6 +306,11 @@ inline constexpr int TourMapBack = 25;
 inline constexpr int TourMapDone = 26;
 inline constexpr int TourReplayButton = 27;
 inline constexpr int SoundSwitch = 28;
+// The purpose message.
+inline constexpr int PurposeHeader = 29;
+inline constexpr int PurposeMessage = 30;
+inline constexpr int PurposeAgree = 31;
+inline constexpr int PurposeOk = 32;
 } // namespace Game
 
 } // namespace Kovalto::StringIds

@@ -159,7 +159,8 @@ engine::Routine TutorialManager::Tutorial() {
     auto bubble = engine::FadeIn(speechBubble, 1.5f);
     co_await std::move(bubble);
     if (skipButton) skipButton->SetActive(true);
-    Parallel(engine::FadeIn(skipButton, 1));
+    // Skipping is offered from the first moment the button shows.
+    Parallel(engine::FadeIn(skipButton, 1, engine::FadeInput::FromStart));
     if (continueButton) continueButton->SetActive(true);
     Parallel(engine::FadeIn(continueButton, 2));
     auto wait = WaitContinue();
