@@ -26,6 +26,7 @@
 #include "src/rewards/MirelPointsText.h"
 #include "src/rewards/PlayerUiManager.h"
 #include "src/screens/PurposeManager.h"
+#include "src/screens/SettingsManager.h"
 #include "src/ui/AudioButton.h"
 #include "src/ui/WindowManager.h"
 
@@ -149,6 +150,12 @@ void BuildMainScene() {
             .GetString());
     sound->gameObject()->AddComponent<Manager::Audio::AudioButton>()->typeAudio =
         Manager::Audio::TypeAudio::Sound;
+    auto* settings = AddButton(
+        "Settings", canvas,
+        LocalizeLanguage::StringID(Tag::LocalizeTag(StringIds::Game::kTag), StringIds::Game::SettingsTitle)
+            .GetString());
+    settings->gameObject()->AddComponent<Screens::SettingsButton>();
+    settings->onClick.AddListener([] { Screens::SettingsButton::SettingButtonEvent(); });
     AddButton("Logout", canvas, T(Ids::HomeQuit))->onClick.AddListener([ref = engine::Ref<Accounts::AuthByPlay>(auth)] {
         if (ref) ref->Logout();
     });
@@ -159,7 +166,8 @@ void BuildMainScene() {
     BuildTour("TutorialHome", Game::TourHello, Game::TourDone,
               {{pointsValue->gameObject()->parent(), Type::NonButton, Game::TourHomePoints},
                {statement->gameObject(), Type::ButtonModalAPI, Game::TourHomeStatement},
-               {sound->gameObject(), Type::Button, Game::TourHomeSound}});
+               {sound->gameObject(), Type::Button, Game::TourHomeSound}},
+              settings->gameObject());
 }
 
 } // namespace Kovalto::Content

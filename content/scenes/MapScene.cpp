@@ -28,6 +28,7 @@
 #include "src/rewards/NoMoreLevels.h"
 #include "src/rewards/PutGameEvent.h"
 #include "src/rewards/PutLevelGame.h"
+#include "src/screens/SettingsManager.h"
 
 #include <string>
 #include <vector>
@@ -178,6 +179,13 @@ void BuildMapScene() {
         engine::SceneManager::LoadScene("main");
     });
 
+    auto* settings = AddButton(
+        "Settings", mapCanvas,
+        LocalizeLanguage::StringID(Tag::LocalizeTag(StringIds::Game::kTag), StringIds::Game::SettingsTitle)
+            .GetString());
+    settings->gameObject()->AddComponent<Screens::SettingsButton>();
+    settings->onClick.AddListener([] { Screens::SettingsButton::SettingButtonEvent(); });
+
     auto* bar = AddCanvas("PointsBar", 10);
     AddText("PointsLabel", bar, "Pontos");
     auto* pointsText = bar->AddComponent<MirelPointsText>();
@@ -228,7 +236,8 @@ void BuildMapScene() {
 
     namespace Game = StringIds::Game;
     BuildTour("TutorialMap", Game::TourMapHello, Game::TourMapDone,
-              {{back->gameObject(), TutorialModals::ObjectsToShow::Type::NonButton, Game::TourMapBack}});
+              {{back->gameObject(), TutorialModals::ObjectsToShow::Type::NonButton, Game::TourMapBack}},
+              settings->gameObject());
 
     // Last, so the end-of-levels check sees the whole map.
     GameObject::Create("PutGameEvent", game)->AddComponent<PutGameEvent>(Match3::GameStatus::Map);

@@ -52,7 +52,7 @@ GameObject* Wrap(GameObject* element) {
 } // namespace
 
 TutorialModals::TutorialManager* BuildTour(const std::string& objectName, int initialTextId, int finalTextId,
-                                           const std::vector<TourStep>& steps) {
+                                           const std::vector<TourStep>& steps, GameObject* settingsButton) {
     auto* canvas = GameObject::Create("TutorialCanvas");
     canvas->AddComponent<engine::Canvas>()->sortingOrder = kTourSortingOrder;
     canvas->AddComponent<engine::RectTransform>()->sizeDelta = {1080, 1920};
@@ -98,6 +98,7 @@ TutorialModals::TutorialManager* BuildTour(const std::string& objectName, int in
     manager->catKing = cat->ref();
     manager->speechBubble = bubble->ref();
     manager->startTutorialButton = replay->ref();
+    if (settingsButton) manager->settingsButton = settingsButton->ref();
     for (const auto& step : steps) {
         TutorialModals::ObjectsToShow show;
         show.parentRectTransform = Wrap(step.element)->ref();

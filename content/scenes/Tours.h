@@ -17,6 +17,7 @@ struct TourStep {
 
 // Builds the tour named `objectName`; it starts by itself on its first showing.
 TutorialModals::TutorialManager* BuildTour(const std::string& objectName, int initialTextId, int finalTextId,
-                                           const std::vector<TourStep>& steps);
+                                           const std::vector<TourStep>& steps,
+                                           engine::GameObject* settingsButton = nullptr);
 
 } // namespace Kovalto::Content

@@ -7,6 +7,7 @@
 #include "src/localization/StringID.h"
 #include "src/localization/StringIds.h"
 #include "src/screens/PurposeManager.h"
+#include "src/screens/SettingsManager.h"
 #include "src/ui/Window.h"
 #include "src/ui/WindowTemplates.h"
 
@@ -50,9 +51,36 @@ GameObject* BuildGameStartMessage(GameObject* parent) {
     return root;
 }
 
+// A switch reads "Música" and, while off, "Música Desligado".
+engine::Button* AddSwitch(const std::string& name, GameObject* parent, const std::string& label,
+                          engine::Ref<GameObject>* offOut) {
+    auto* button = AddButton(name, parent, label);
+    auto* off = GameObject::Create("Off", button->gameObject());
+    off->AddComponent<engine::Text>(T(Ids::Off));
+    *offOut = off->ref();
+    return button;
+}
+
+GameObject* BuildSettingsModal(GameObject* parent) {
+    auto* root = GameObject::Create(Screens::SettingsManager::kWindowName, parent);
+    auto* window = root->AddComponent<Manager::Window>();
+    GameObject::Create("Title", root)->AddComponent<engine::Text>(T(Ids::SettingsTitle));
+    auto* settings = root->AddComponent<Screens::SettingsManager>();
+    settings->musicButton =
+        engine::Ref<engine::Button>(AddSwitch("Music", root, T(Ids::Music), &settings->musicOff));
+    settings->soundButton =
+        engine::Ref<engine::Button>(AddSwitch("Sound", root, T(Ids::Sound), &settings->soundOff));
+    settings->tutorialButton =
+        engine::Ref<engine::Button>(AddButton("Tutorial", root, T(Ids::ReplayTutorial)));
+    settings->backButton = engine::Ref<engine::Button>(AddButton("Back", root, T(Ids::Back)));
+    window->closeButton = engine::Ref<engine::Button>(AddButton("Close", root, "X"));
+    return root;
+}
+
 } // namespace
 
 void RegisterScreensWindows() {
+    UI::WindowTemplates::Register(Screens::SettingsManager::kWindowName, BuildSettingsModal);
     UI::WindowTemplates::Register(Screens::PurposeManager::kWindowName, BuildGameStartMessage);
 }
 

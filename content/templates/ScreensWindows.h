@@ -2,7 +2,7 @@
 // The purpose message and the other small screens' windows.
 namespace Kovalto::Content {
 
-// Registers "GameStartMessage".
+// Registers "GameStartMessage" and "SettingsModal".
 void RegisterScreensWindows();
 
 } // namespace Kovalto::Content

@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScreenDump.h"
 #include "engine/ui/Text.h"
+#include "src/screens/SettingsManager.h"
 #include "tests/support/EngineTest.h"
 
 using namespace engine;
@@ -146,6 +147,29 @@ TEST_F(TutorialManagerTest, AButtonStepWithoutAButtonWarnsAndRunsAsAPlainStep) {
     Continue();
     EXPECT_TRUE(RunUntilTouchable("Continue"));
     EXPECT_TRUE(log.Contains("has no button"));
+}
+
+} // namespace
+
+namespace {
+
+class SettingsReplayTest : public TutorialManagerTest {};
+
+TEST_F(SettingsReplayTest, TheSettingsReplayDoesNothingWhileATourRunsAndReplaysOtherwise) {
+    auto* tour = Tour();
+    Kovalto::Screens::SettingsManager settings;
+    Continue();
+    auto before = tour->tutorial;
+    settings.TutorialEventButton(); // refused: the running tour goes on where it was
+    EXPECT_EQ(tour->tutorial, before);
+    EXPECT_TRUE(tour->tutorial.IsRunning());
+    ASSERT_TRUE(Press("Skip"));
+    Continue();
+    ASSERT_TRUE(Engine::RunUntil([] { return !TutorialManager::tutorialIsPlayng(); }, 10));
+    settings.TutorialEventButton();
+    EXPECT_TRUE(TutorialManager::tutorialIsPlayng());
+    EXPECT_NE(tour->tutorial, before);
+    EXPECT_FALSE(points->activeSelf()); // the replay starts from the beginning
 }
 
 } // namespace
