@@ -7,6 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/LivesText.h"
 #include "game/MapSwitcher.h"
@@ -25,6 +27,7 @@
 #include "src/remote/VersionText.h"
 #include "src/rewards/MirelPointsText.h"
 #include "src/rewards/PlayerUiManager.h"
+#include "src/screens/OtherScreens.h"
 #include "src/screens/PurposeManager.h"
 #include "src/screens/SettingsManager.h"
 #include "src/ui/AudioButton.h"
@@ -70,6 +73,16 @@ void BuildMainScene() {
     auto* canvas = GameObject::Create("Home");
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 0;
     AddText("Title", canvas, "Mirel");
+    auto* logo = GameObject::Create("GameLogo", canvas);
+    logo->SetActive(false); // set up before it wakes
+    auto* logoSetter = logo->AddComponent<Screens::SetSpriteGameLogo>();
+    logoSetter->image = engine::Ref<engine::Image>(logo->AddComponent<engine::Image>());
+    // In the top left corner, out of the column the home screen's buttons stack in.
+    auto* logoRect = logo->AddComponent<engine::RectTransform>();
+    logoRect->anchorMin = logoRect->anchorMax = {0, 1};
+    logoRect->anchoredPosition = {90, -90};
+    logoRect->sizeDelta = {120, 120};
+    logo->SetActive(true);
 
     auto* stats = GameObject::Create("Stats", canvas);
     auto* ui = stats->AddComponent<PlayerUiManager>();
@@ -156,6 +169,18 @@ void BuildMainScene() {
             .GetString());
     settings->gameObject()->AddComponent<Screens::SettingsButton>();
     settings->onClick.AddListener([] { Screens::SettingsButton::SettingButtonEvent(); });
+    namespace GameIds = StringIds::Game;
+    auto GameText = [](int id) { return LocalizeLanguage::StringID(Tag::LocalizeTag(GameIds::kTag), id); };
+    AddButton("FAQ", canvas, GameText(GameIds::FaqTitle).GetString())->onClick.AddListener([] {
+        Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "FAQModal", true, false);
+    });
+    auto* soon = AddButton("Tournaments", canvas, GameText(GameIds::Tournaments).GetString());
+    auto* comingSoon = soon->gameObject()->AddComponent<Screens::PopupComingSoon>();
+    comingSoon->header = GameText(GameIds::ComingSoonHeader);
+    comingSoon->message = GameText(GameIds::ComingSoonMessage);
+    soon->onClick.AddListener([ref = engine::Ref<Screens::PopupComingSoon>(comingSoon)] {
+        if (ref) ref->ShowPopupComingSoonButton();
+    });
     AddButton("Logout", canvas, T(Ids::HomeQuit))->onClick.AddListener([ref = engine::Ref<Accounts::AuthByPlay>(auth)] {
         if (ref) ref->Logout();
     });

@@ -3,9 +3,11 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/localization/StringID.h"
 #include "src/localization/StringIds.h"
+#include "src/screens/PanelScrollingFAQ.h"
 #include "src/screens/PurposeManager.h"
 #include "src/screens/SettingsManager.h"
 #include "src/ui/Window.h"
@@ -77,9 +79,33 @@ GameObject* BuildSettingsModal(GameObject* parent) {
     return root;
 }
 
+GameObject* BuildFAQModal(GameObject* parent) {
+    auto* root = GameObject::Create("FAQModal", parent);
+    auto* window = root->AddComponent<Manager::Window>();
+    GameObject::Create("Title", root)->AddComponent<engine::Text>(T(Ids::FaqTitle));
+    auto* panel = GameObject::Create("Panel", root);
+    auto* rect = panel->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {900, 1200};
+    // The items, made from these two for each question.
+    auto* question = AddButton("Question", panel, "")->gameObject();
+    question->SetActive(false);
+    auto* answer = GameObject::Create("Answer", panel);
+    GameObject::Create("Text", answer)->AddComponent<engine::Text>("");
+    answer->SetActive(false);
+    auto* faq = panel->AddComponent<Screens::PanelScrollingFAQ>();
+    faq->questionPrefab = question->ref();
+    faq->answerPrefab = answer->ref();
+    faq->chargePainel = engine::Ref<engine::RectTransform>(rect);
+    auto* policy = AddButton("PrivacyPolicy", root, T(Ids::PrivacyPolicy));
+    faq->privacyButton = engine::Ref<engine::Button>(policy);
+    window->closeButton = engine::Ref<engine::Button>(AddButton("Close", root, "X"));
+    return root;
+}
+
 } // namespace
 
 void RegisterScreensWindows() {
+    UI::WindowTemplates::Register("FAQModal", BuildFAQModal);
     UI::WindowTemplates::Register(Screens::SettingsManager::kWindowName, BuildSettingsModal);
     UI::WindowTemplates::Register(Screens::PurposeManager::kWindowName, BuildGameStartMessage);
 }

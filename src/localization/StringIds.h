@@ -311,6 +311,12 @@ inline constexpr int PurposeHeader = 29;
 inline constexpr int PurposeMessage = 30;
 inline constexpr int PurposeAgree = 31;
 inline constexpr int PurposeOk = 32;
+// The FAQ and the coming-soon notice.
+inline constexpr int FaqTitle = 33;
+inline constexpr int Tournaments = 34;
+inline constexpr int ComingSoonHeader = 35;
+inline constexpr int ComingSoonMessage = 36;
+inline constexpr int PrivacyPolicy = 37;
 } // namespace Game
 
 } // namespace Kovalto::StringIds
