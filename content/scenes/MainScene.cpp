@@ -30,6 +30,7 @@
 #include "src/screens/OtherScreens.h"
 #include "src/screens/PurposeManager.h"
 #include "src/screens/SettingsManager.h"
+#include "src/tutorials/HelpPages.h"
 #include "src/ui/AudioButton.h"
 #include "src/ui/WindowManager.h"
 
@@ -174,6 +175,15 @@ void BuildMainScene() {
     AddButton("FAQ", canvas, GameText(GameIds::FaqTitle).GetString())->onClick.AddListener([] {
         Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "FAQModal", true, false);
     });
+    AddButton("Help", canvas, GameText(GameIds::HelpTitle).GetString())->onClick.AddListener([] {
+        Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "HelpModal", true, false);
+    });
+    auto* support = GameObject::Create("Support", canvas);
+    support->SetActive(false); // set up before it wakes
+    support->AddComponent<engine::Button>();
+    AddText("Label", support, GameText(GameIds::Support).GetString());
+    support->AddComponent<Tutorials::HelpButton>()->game = "Mirel";
+    support->SetActive(true);
     auto* soon = AddButton("Tournaments", canvas, GameText(GameIds::Tournaments).GetString());
     auto* comingSoon = soon->gameObject()->AddComponent<Screens::PopupComingSoon>();
     comingSoon->header = GameText(GameIds::ComingSoonHeader);

@@ -10,6 +10,7 @@
 #include "src/screens/PanelScrollingFAQ.h"
 #include "src/screens/PurposeManager.h"
 #include "src/screens/SettingsManager.h"
+#include "src/tutorials/HelpPages.h"
 #include "src/ui/Window.h"
 #include "src/ui/WindowTemplates.h"
 
@@ -102,9 +103,27 @@ GameObject* BuildFAQModal(GameObject* parent) {
     return root;
 }
 
+GameObject* BuildHelpModal(GameObject* parent) {
+    auto* root = GameObject::Create("HelpModal", parent);
+    auto* window = root->AddComponent<Manager::Window>();
+    GameObject::Create("Title", root)->AddComponent<engine::Text>(T(Ids::HelpTitle));
+    auto* pages = root->AddComponent<Tutorials::ModalTextManager>();
+    pages->txtModal =
+        engine::Ref<engine::Text>(GameObject::Create("Page", root)->AddComponent<engine::Text>(""));
+    for (int id : {Ids::HelpPage1, Ids::HelpPage2, Ids::HelpPage3})
+        pages->pages.push_back(LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), id));
+    auto* previous = AddButton("Previous", root, T(Ids::PreviousPage));
+    previous->gameObject()->SetActive(false); // the window opens on its first page
+    pages->btnNav[0] = engine::Ref<engine::Button>(previous);
+    pages->btnNav[1] = engine::Ref<engine::Button>(AddButton("Next", root, T(Ids::NextPage)));
+    window->closeButton = engine::Ref<engine::Button>(AddButton("Close", root, "X"));
+    return root;
+}
+
 } // namespace
 
 void RegisterScreensWindows() {
+    UI::WindowTemplates::Register("HelpModal", BuildHelpModal);
     UI::WindowTemplates::Register("FAQModal", BuildFAQModal);
     UI::WindowTemplates::Register(Screens::SettingsManager::kWindowName, BuildSettingsModal);
     UI::WindowTemplates::Register(Screens::PurposeManager::kWindowName, BuildGameStartMessage);

@@ -317,6 +317,14 @@ inline constexpr int Tournaments = 34;
 inline constexpr int ComingSoonHeader = 35;
 inline constexpr int ComingSoonMessage = 36;
 inline constexpr int PrivacyPolicy = 37;
+// The help window and the support button.
+inline constexpr int HelpTitle = 38;
+inline constexpr int Support = 39;
+inline constexpr int PreviousPage = 40;
+inline constexpr int NextPage = 41;
+inline constexpr int HelpPage1 = 42;
+inline constexpr int HelpPage2 = 43;
+inline constexpr int HelpPage3 = 44;
 } // namespace Game
 
 } // namespace Kovalto::StringIds
