@@ -8,11 +8,12 @@ namespace mirel::test {
 
 inline const std::vector<std::string>& FirstHomeVisitLines() {
     static const std::vector<std::string> lines = {
-        "press Li e concordo", "press OK", "wait 1", "press Pular", "wait 4", "press Continuar", "wait 4"};
+        "press Li e concordo", "press OK", "wait 3", "press Pular", "wait 4", "press Continuar", "wait 4"};
     return lines;
 }
 inline const std::vector<std::string>& FirstMapVisitLines() {
-    static const std::vector<std::string> lines = {"press Pular", "wait 4", "press Continuar", "wait 4"};
+    static const std::vector<std::string> lines = {"wait 2", "press Pular", "wait 4", "press Continuar",
+                                                   "wait 4"};
     return lines;
 }
 inline std::string Joined(const std::vector<std::string>& lines) {
