@@ -259,8 +259,6 @@ engine::Routine TutorialManager::ShowAfterDelay(float seconds) {
 
 engine::Routine TutorialManager::ContinueToModal() {
     engine::Busy::Hold hold;
-    auto* before = Manager::WindowManager::currentWindow();
-    Ref<Manager::Window> opened(before);
     co_await engine::WaitForSeconds(0.1);
     auto* window = Manager::WindowManager::currentWindow();
     if (!window || window->isClosing()) {

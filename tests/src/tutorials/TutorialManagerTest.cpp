@@ -2,6 +2,7 @@
 #include "content/scenes/Tours.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScreenDump.h"
@@ -170,6 +171,24 @@ TEST_F(SettingsReplayTest, TheSettingsReplayDoesNothingWhileATourRunsAndReplaysO
     EXPECT_TRUE(TutorialManager::tutorialIsPlayng());
     EXPECT_NE(tour->tutorial, before);
     EXPECT_FALSE(points->activeSelf()); // the replay starts from the beginning
+}
+
+} // namespace
+
+namespace {
+
+class TutorialTimingTest : public TutorialManagerTest {};
+
+TEST_F(TutorialTimingTest, APlainStepShowsItsContinueButtonTheDefaultDelayAfterItsCopyAppears) {
+    auto* tour = Tour();
+    EXPECT_FLOAT_EQ(tour->delayWhenNonButton, 1.5f);
+    Continue();
+    ASSERT_TRUE(Engine::RunUntil([&] { return static_cast<bool>(tour->currentObjectShowing); }, 3));
+    double began = Time::time;
+    // The last continue button finishes hiding first.
+    ASSERT_TRUE(Engine::RunUntil([&] { return !tour->continueButton->activeSelf(); }, 1));
+    ASSERT_TRUE(Engine::RunUntil([&] { return tour->continueButton->activeSelf(); }, 3));
+    EXPECT_NEAR(Time::time - began, 1.5, 2.0 / 60);
 }
 
 } // namespace
