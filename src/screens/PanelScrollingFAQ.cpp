@@ -91,4 +91,19 @@ void PanelScrollingFAQ::OpenUrl() {
     engine::Application::OpenURL(privacyPolicyUrl);
 }
 
+void PanelScrolling::OpenUrl() {
+    engine::Application::OpenURL(privacyPolicyUrl);
+}
+
+void PanelScrolling::CloseAnswer() {
+    for (auto& a : answer)
+        if (a) a->SetActive(false);
+    if (auto* rect = GetComponent<engine::RectTransform>()) {
+        // The top offset is the distance of the upper edge from the upper anchor.
+        float top = rect->anchoredPosition.y + rect->sizeDelta.y * (1 - rect->pivot.y);
+        rect->sizeDelta.y -= top;
+        rect->anchoredPosition.y -= top * (1 - rect->pivot.y);
+    }
+}
+
 } // namespace Kovalto::Screens

@@ -43,4 +43,18 @@ private:
     bool _loading = false;
 };
 
+// The older FAQ panel: answers laid out in the scene; one call hides them all again.
+class PanelScrolling : public engine::ComponentOf<PanelScrolling> {
+public:
+    float value = 0, RectValue = 0;
+    std::vector<engine::Ref<engine::GameObject>> answer;
+    float answer_value = 0;
+    std::string privacyPolicyUrl = "mirel://app/privacy-policy";
+
+    void RemapRefs(const engine::RefRemapper& map) override { map.All(answer); }
+    void OpenUrl();
+    // Hides every answer and puts the panel's top edge back (offset 0).
+    void CloseAnswer();
+};
+
 } // namespace Kovalto::Screens

@@ -1,8 +1,10 @@
 #include "src/screens/SettingsManager.h"
 
+#include "engine/Busy.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/AudioMixer.h"
 #include "engine/ui/Button.h"
 #include "game/GameState.h"
@@ -97,6 +99,24 @@ void SettingsManager::BackButtonEvent() {
     engine::Time::timeScale = 1;
     GameState::Set(GameStatus::Map);
     engine::SceneManager::LoadScene(Match3::MapSwitcher::Load().mapScene);
+}
+
+void SettingsOptions::OnSettingsButtonPressed() {
+    if (!settingsPopup || _closing) return;
+    if (settingsPopup->activeSelf())
+        StartRoutine(Close());
+    else
+        settingsPopup->SetActive(true);
+}
+
+engine::Routine SettingsOptions::Close() {
+    _closing = true;
+    engine::Busy::Hold hold;
+    if (auto* anim = settingsAnim ? settingsAnim->GetComponent<engine::Animator>() : nullptr)
+        anim->Play(kCloseState);
+    co_await engine::WaitForSeconds(0.6);
+    if (settingsPopup) settingsPopup->SetActive(false);
+    _closing = false;
 }
 
 void SettingsButton::SettingButtonEvent() {

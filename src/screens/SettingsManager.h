@@ -4,6 +4,7 @@
 // levels under "Music" and "Sound".
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Routine.h"
 
 #include <string>
 
@@ -35,6 +36,25 @@ public:
     void SoundEventForButton();
     void SetMusic(bool enable);
     void SetSound(bool enable);
+};
+
+// The in-game settings popup: shown by its button, closed by the same button after its closing
+// animation.
+class SettingsOptions : public engine::ComponentOf<SettingsOptions> {
+public:
+    static constexpr const char* kCloseState = "InGameMapSettingsPopupClose";
+    engine::Ref<engine::GameObject> settingsAnim; // holds the popup's animation player
+    engine::Ref<engine::GameObject> settingsPopup;
+
+    void RemapRefs(const engine::RefRemapper& map) override {
+        map(settingsAnim);
+        map(settingsPopup);
+    }
+    void OnSettingsButtonPressed();
+
+private:
+    engine::Routine Close();
+    bool _closing = false;
 };
 
 // The settings button of a screen.

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/core/GameSettings.h"
 #include "src/screens/PanelScrollingFAQ.h"
@@ -128,6 +129,25 @@ TEST_F(OtherScreensTest, TheLogoIsGivenToThePictureWhenTheSettingsNameOne) {
     object->SetActive(true);
     ASSERT_NE(image->sprite, nullptr);
     EXPECT_EQ(image->sprite->name, Kovalto::GameSettings::Instance().gameLogo);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OtherScreensTest, TheOlderPanelHidesEveryAnswerAndPutsItsTopEdgeBack) {
+    auto* panelObject = GameObject::Create("Panel");
+    auto* rect = panelObject->AddComponent<RectTransform>();
+    rect->sizeDelta = {900, 1400};
+    rect->anchoredPosition = {0, 190}; // 380 units opened by an answer, half above the pivot
+    auto* panel = panelObject->AddComponent<PanelScrolling>();
+    for (int k = 0; k < 3; ++k)
+        panel->answer.push_back(GameObject::Create("Answer", panelObject)->ref());
+    panel->CloseAnswer();
+    for (auto& a : panel->answer)
+        EXPECT_FALSE(a->activeSelf());
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.y + rect->sizeDelta.y * (1 - rect->pivot.y), 0);
+    EXPECT_FLOAT_EQ(rect->offsetMin().y, 190 - 700); // the bottom edge stays
 }
 
 } // namespace

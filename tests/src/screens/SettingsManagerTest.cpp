@@ -1,6 +1,7 @@
 #include "src/screens/SettingsManager.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/AudioMixer.h"
 #include "engine/ui/Button.h"
 #include "game/GameState.h"
@@ -63,6 +64,28 @@ TEST_F(SettingsManagerTest, MusicOffShowsTheIndicatorSetsTheMixerAndStoresMinus8
     s->SetSound(false);
     EXPECT_TRUE(s->soundOff->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetInt("Sound"), -80);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SettingsManagerTest, TheInGamePopupOpensAtOnceAndClosesAfterItsAnimation) {
+    auto* popup = GameObject::Create("Popup");
+    popup->SetActive(false);
+    auto* animHolder = GameObject::Create("Anim");
+    auto* anim = animHolder->AddComponent<Animator>();
+    auto* options = GameObject::Create("Options")->AddComponent<Kovalto::Screens::SettingsOptions>();
+    options->settingsPopup = popup->ref();
+    options->settingsAnim = animHolder->ref();
+    options->OnSettingsButtonPressed();
+    EXPECT_TRUE(popup->activeSelf());
+    options->OnSettingsButtonPressed();
+    EXPECT_EQ(anim->currentState(), "InGameMapSettingsPopupClose");
+    RunFor(0.5);
+    EXPECT_TRUE(popup->activeSelf());
+    RunFor(0.15);
+    EXPECT_FALSE(popup->activeSelf());
 }
 
 } // namespace

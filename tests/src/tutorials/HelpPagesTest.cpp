@@ -4,6 +4,8 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "src/core/GameSettings.h"
 #include "src/storage/MirelData.h"
@@ -118,6 +120,31 @@ TEST_F(HelpPagesTest, TheSupportAddressCarriesTheGameTheDeviceAndTheLevelEscaped
     EXPECT_EQ(help->SupportUrl(), "https://help/Puzzle/abc/12");
     help->game = "a&b=c/d";
     EXPECT_EQ(help->SupportUrl().find("a&b"), std::string::npos) << help->SupportUrl();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HelpPagesTest, PictureWindowsPageTheSameWayAndStartOnTheirCurrentPage) {
+    auto* root = GameObject::Create("Pictures");
+    root->SetActive(false);
+    auto* m = root->AddComponent<ImagesManager>();
+    m->imagePage = Ref<Image>(GameObject::Create("Picture", root)->AddComponent<Image>());
+    for (const char* name : {"a", "b", "c"})
+        m->pages.push_back(Sprite::Create(Texture2D::Black(), {}, {0.5f, 0.5f}, name));
+    m->btnNav[0] = Ref<Button>(GameObject::Create("Previous", root)->AddComponent<Button>());
+    m->btnNav[1] = Ref<Button>(GameObject::Create("Next", root)->AddComponent<Button>());
+    m->i = 1;
+    root->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(m->imagePage->sprite->name, "b");
+    m->btnNav[1]->Press();
+    EXPECT_EQ(m->imagePage->sprite->name, "c");
+    EXPECT_FALSE(m->btnNav[1]->gameObject()->activeSelf());
+    m->btnNav[0]->Press();
+    EXPECT_EQ(m->imagePage->sprite->name, "b");
+    EXPECT_TRUE(m->btnNav[1]->gameObject()->activeSelf());
 }
 
 } // namespace

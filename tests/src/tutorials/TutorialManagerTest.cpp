@@ -192,3 +192,18 @@ TEST_F(TutorialTimingTest, APlainStepShowsItsContinueButtonTheDefaultDelayAfterI
 }
 
 } // namespace
+
+namespace {
+
+class TutorialModalStepTest : public TutorialManagerTest {};
+
+TEST_F(TutorialModalStepTest, AWindowStepWhoseButtonOpensNoWindowShowsTheContinueButton) {
+    BuildTour("TutorialHome", 0, 0, {{sound, ObjectsToShow::Type::ButtonModalAPI, 1}});
+    Continue();
+    ASSERT_TRUE(RunUntilTouchable("Sound"));
+    ASSERT_TRUE(ScreenDump::FindButtons("Sound").front()->Press());
+    EXPECT_EQ(soundPresses, 1);
+    EXPECT_TRUE(RunUntilTouchable("Continue", 2));
+}
+
+} // namespace
