@@ -1,28 +1,29 @@
 #include "content/Content.h"
 
 #include "content/scenes/AdsScreens.h"
-#include "content/scenes/MainScene.h"
-#include "content/scenes/StartScene.h"
-#include "content/scenes/MapScene.h"
 #include "content/scenes/LoadScene.h"
+#include "content/scenes/MainScene.h"
+#include "content/scenes/MapScene.h"
+#include "content/scenes/StartScene.h"
 #include "content/templates/AccountWindows.h"
 #include "content/templates/CashOutWindows.h"
-#include "content/templates/InviteWindows.h"
 #include "content/templates/ConnectionWindow.h"
+#include "content/templates/InviteWindows.h"
 #include "content/templates/OfferWindows.h"
-#include "content/templates/RateUsWindow.h"
 #include "content/templates/ProductsWindows.h"
+#include "content/templates/RateUsWindow.h"
 #include "content/templates/RegisterWindows.h"
 #include "content/templates/RewardsWindows.h"
+#include "content/templates/ScreensWindows.h"
 #include "content/templates/StatementWindow.h"
 #include "content/templates/Templates.h"
+#include "engine/Scene.h"
 #include "src/core/Launcher.h"
-#include "src/invites/DynamicLinkManager.h"
 #include "src/events/LogEvents.h"
+#include "src/invites/DynamicLinkManager.h"
 #include "src/remote/InAppUpdate.h"
 #include "src/remote/LevelbundleManager.h"
 #include "src/ui/WindowTemplates.h"
-#include "engine/Scene.h"
 
 namespace Kovalto::Content {
 
@@ -57,6 +58,7 @@ void Install() {
     // The engine starts the deep-link router before the first scene loads.
     Invites::DynamicLinkManager::Initialize();
     RegisterOfferWindows();
+    RegisterScreensWindows();
 }
 
 } // namespace Kovalto::Content

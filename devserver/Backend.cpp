@@ -145,6 +145,7 @@ CREATE TABLE IF NOT EXISTS cashouts(
   details TEXT NOT NULL, status TEXT NOT NULL, at TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS cashouts_device ON cashouts(device_id, kind);
 CREATE TABLE IF NOT EXISTS campaigns(id INTEGER PRIMARY KEY, body TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS faq(id INTEGER PRIMARY KEY, question TEXT NOT NULL, answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS campaign_answers(
   device_id TEXT NOT NULL, campaign_id INTEGER NOT NULL, points INTEGER NOT NULL, paid INTEGER NOT NULL,
   at TEXT NOT NULL, PRIMARY KEY(device_id, campaign_id));
@@ -213,6 +214,11 @@ Backend::Backend(BackendOptions options) : _options(std::move(options)) {
     if (!_db->QueryOne("SELECT value FROM meta WHERE key = 'seeded'")) {
         ops::SeedCatalogues(*_db);
         _db->Run("INSERT INTO meta(key, value) VALUES('seeded', '1')");
+    }
+    // Folders made before the FAQ existed get its questions once too.
+    if (!_db->QueryOne("SELECT value FROM meta WHERE key = 'faq_seeded'")) {
+        ops::SeedFaq(*_db);
+        _db->Run("INSERT INTO meta(key, value) VALUES('faq_seeded', '1')");
     }
     t.Commit();
 }

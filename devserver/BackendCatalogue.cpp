@@ -25,6 +25,39 @@ Json ExpandCampaign(Json c, const std::string& base) {
     return c;
 }
 
+// One unpaged page in the shape of the maker's paginated lists.
+BackendReply GetFaq(Call& call) {
+    Json data = Json::array();
+    for (auto& row : call.db.Query("SELECT id, question, answer FROM faq ORDER BY id")) {
+        Json answer = {{"id", row.Int(0)},
+                       {"faq_question_id", std::to_string(row.Int(0))},
+                       {"description", row.Text(2)},
+                       {"created_at", "2026-01-05 10:00:00"},
+                       {"updated_at", "2026-01-05 10:00:00"},
+                       {"deleted_at", nullptr}};
+        data.push_back({{"id", row.Int(0)},
+                        {"description", row.Text(1)},
+                        {"created_at", "2026-01-05 10:00:00"},
+                        {"updated_at", "2026-01-05 10:00:00"},
+                        {"deleted_at", nullptr},
+                        {"faq_answer", Json::array({answer})}});
+    }
+    int64_t total = static_cast<int64_t>(data.size());
+    std::string path = call.baseUrl + "/api/faq";
+    return Reply({{"current_page", 1},
+                  {"data", data},
+                  {"first_page_url", path + "?page=1"},
+                  {"from", total ? 1 : 0},
+                  {"last_page", 1},
+                  {"last_page_url", path + "?page=1"},
+                  {"next_page_url", nullptr},
+                  {"path", path},
+                  {"per_page", 15},
+                  {"prev_page_url", nullptr},
+                  {"to", total},
+                  {"total", total}});
+}
+
 BackendReply GetOfferWall(Call& call) {
     call.args.Id("device_id");
     Json campaigns = Json::array();
@@ -246,6 +279,20 @@ void AddCatalogueOperations(Operations& table) {
     table["/api/challenge/daily"] = GetDailyChallenge;
     table["/api/challenge/daily/answer"] = SetDailyChallengeAnswer;
     table["/api/challenge/daily/list"] = GetDailyChallenges;
+    table["/api/faq"] = GetFaq;
+}
+
+void SeedFaq(Sqlite& db) {
+    const char* entries[][2] = {
+        {"Como ganho pontos?",
+         "Cada nível vencido pela primeira vez vale pontos; o check-in e os vídeos também."},
+        {"Como troco meus pontos?", "Em Sacar, escolha Pix ou PayPal e o valor que quer receber."},
+        {"Quando recebo meu saque?", "Os saques são conferidos e pagos em até 5 dias úteis."},
+    };
+    int64_t id = 1;
+    for (auto& e : entries)
+        db.Run("INSERT OR IGNORE INTO faq(id, question, answer) VALUES(?1, ?2, ?3)",
+               {id++, std::string(e[0]), std::string(e[1])});
 }
 
 } // namespace mirel::devserver::ops

@@ -29,6 +29,8 @@ using Operations = std::map<std::string, Operation, std::less<>>;
 void AddAccountOperations(Operations& table);
 void AddRewardOperations(Operations& table);
 void AddCatalogueOperations(Operations& table);
+// The questions and answers of the FAQ page.
+void SeedFaq(Sqlite& db);
 
 BackendReply Reply(const Json& body, int status = 200);
 BackendReply Page(const std::string& title, const std::string& text);

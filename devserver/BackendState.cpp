@@ -230,6 +230,21 @@ void StateSet(Sqlite& db, const std::string& key, const std::string& value,
     int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     if ((area == "offerwall" || area == "challenge") && parts.size() == 2)
         return CatalogueSet(db, area == "offerwall", parts[1], value);
+    if (area == "faq" && parts.size() == 2) {
+        auto id = ParseWhole("the id", parts[1], 0, 1'000'000'000);
+        if (value == "null" || value == "-") {
+            db.Run("DELETE FROM faq WHERE id = ?1", {id});
+            return;
+        }
+        Json given = Json::parse(value, nullptr, false);
+        if (given.is_discarded() || !given.is_object() || !given.contains("question") ||
+            !given["question"].is_string() || (given.contains("answer") && !given["answer"].is_string()))
+            throw BadRequest("a FAQ entry is {\"question\": TEXT, \"answer\": TEXT}");
+        db.Run("INSERT INTO faq(id, question, answer) VALUES(?1, ?2, ?3) "
+               "ON CONFLICT(id) DO UPDATE SET question = ?2, answer = ?3",
+               {id, given["question"].get<std::string>(), given.value("answer", std::string())});
+        return;
+    }
     if (area == "confirmed" && parts.size() == 2) {
         if (value != "true" && value != "false") throw BadRequest("confirmed is true or false");
         if (!db.Run("UPDATE registrations SET confirmed = ?2 WHERE device_id = ?1",

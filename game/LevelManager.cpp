@@ -1,4 +1,5 @@
 #include "game/LevelManager.h"
+#include "game/ModuleHooks.h"
 
 #include "engine/Log.h"
 #include "engine/Reset.h"
@@ -52,6 +53,7 @@ bool LevelManager::StartLevel(int level) {
     }
     _level = level;
     _container = std::move(container);
+    if (auto& started = ModuleHooks::Get().levelStarted) started(level);
     GameState::Set(GameStatus::PrepareGame);
     GameState::Set(GameStatus::Playing);
     return true;

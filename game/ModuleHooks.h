@@ -24,6 +24,8 @@ struct ModuleHooks {
     std::function<int()> packLevelCount;
     // The player switched the module's sound or music on or off.
     std::function<void(AudioChannel channel, bool on)> audioSwitched;
+    // A level has opened for play.
+    std::function<void(int level)> levelStarted;
 
     static ModuleHooks& Get();
 };

@@ -1,29 +1,37 @@
 #include "content/scenes/MainScene.h"
 
 #include "content/scenes/AdsScreens.h"
+#include "content/scenes/Tours.h"
 #include "content/templates/OfferWindows.h"
 #include "content/templates/RewardsWindows.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/LivesText.h"
 #include "game/MapSwitcher.h"
 #include "src/accounts/AlertRegister.h"
 #include "src/accounts/AuthByPlay.h"
-#include "src/backend/CheckConnectionInternet.h"
-#include "src/invites/InviteButton.h"
-#include "src/invites/UpdateInvited.h"
-#include "src/backend/ConnectionModalManager.h"
+#include "src/accounts/PushCountryCode.h"
 #include "src/accounts/RegisterButton.h"
 #include "src/accounts/RegistrationVerification.h"
-#include "src/accounts/PushCountryCode.h"
+#include "src/backend/CheckConnectionInternet.h"
+#include "src/backend/ConnectionModalManager.h"
+#include "src/invites/InviteButton.h"
+#include "src/invites/UpdateInvited.h"
 #include "src/localization/StringID.h"
+#include "src/localization/StringIds.h"
 #include "src/remote/RateUsManager.h"
 #include "src/remote/VersionText.h"
-#include "src/localization/StringIds.h"
 #include "src/rewards/MirelPointsText.h"
 #include "src/rewards/PlayerUiManager.h"
+#include "src/screens/OtherScreens.h"
+#include "src/screens/PurposeManager.h"
+#include "src/screens/SettingsManager.h"
+#include "src/tutorials/HelpPages.h"
+#include "src/ui/AudioButton.h"
 #include "src/ui/WindowManager.h"
 
 namespace Kovalto::Content {
@@ -66,6 +74,16 @@ void BuildMainScene() {
     auto* canvas = GameObject::Create("Home");
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 0;
     AddText("Title", canvas, "Mirel");
+    auto* logo = GameObject::Create("GameLogo", canvas);
+    logo->SetActive(false); // set up before it wakes
+    auto* logoSetter = logo->AddComponent<Screens::SetSpriteGameLogo>();
+    logoSetter->image = engine::Ref<engine::Image>(logo->AddComponent<engine::Image>());
+    // In the top left corner, out of the column the home screen's buttons stack in.
+    auto* logoRect = logo->AddComponent<engine::RectTransform>();
+    logoRect->anchorMin = logoRect->anchorMax = {0, 1};
+    logoRect->anchoredPosition = {90, -90};
+    logoRect->sizeDelta = {120, 120};
+    logo->SetActive(true);
 
     auto* stats = GameObject::Create("Stats", canvas);
     auto* ui = stats->AddComponent<PlayerUiManager>();
@@ -73,7 +91,8 @@ void BuildMainScene() {
     auto* pointsRaw = AddText("PointsRaw", stats, "");
     pointsRaw->gameObject()->SetActive(false);
     ui->texts[0] = pointsRaw;
-    stats->AddComponent<MirelPointsText>()->text = AddStat("Points", stats, Ids::HomePoints);
+    auto* pointsValue = AddStat("Points", stats, Ids::HomePoints);
+    stats->AddComponent<MirelPointsText>()->text = pointsValue;
     // Lives are the module's; the player record's copy stays off screen.
     auto* livesRaw = AddText("LivesRaw", stats, "");
     livesRaw->gameObject()->SetActive(false);
@@ -93,7 +112,8 @@ void BuildMainScene() {
         if (ref) ref->PlayButtonEvent();
     });
 
-    AddButton("Statement", canvas, T(Ids::HomeStatement))->onClick.AddListener([] {
+    auto* statement = AddButton("Statement", canvas, T(Ids::HomeStatement));
+    statement->onClick.AddListener([] {
         Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "ExtractPointsWindow", true, false);
     });
     canvas->AddComponent<VersionText>()->text = AddText("Version", canvas, "");
@@ -138,9 +158,51 @@ void BuildMainScene() {
         Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "MenuPainelLogin", true, false);
     });
     GameObject::Create("AlertRegister")->AddComponent<Accounts::AlertRegister>()->timeToActiveAlertRegister = 60;
+    auto* sound = AddButton(
+        "Sound", canvas,
+        LocalizeLanguage::StringID(Tag::LocalizeTag(StringIds::Game::kTag), StringIds::Game::SoundSwitch)
+            .GetString());
+    sound->gameObject()->AddComponent<Manager::Audio::AudioButton>()->typeAudio =
+        Manager::Audio::TypeAudio::Sound;
+    auto* settings = AddButton(
+        "Settings", canvas,
+        LocalizeLanguage::StringID(Tag::LocalizeTag(StringIds::Game::kTag), StringIds::Game::SettingsTitle)
+            .GetString());
+    settings->gameObject()->AddComponent<Screens::SettingsButton>();
+    settings->onClick.AddListener([] { Screens::SettingsButton::SettingButtonEvent(); });
+    namespace GameIds = StringIds::Game;
+    auto GameText = [](int id) { return LocalizeLanguage::StringID(Tag::LocalizeTag(GameIds::kTag), id); };
+    AddButton("FAQ", canvas, GameText(GameIds::FaqTitle).GetString())->onClick.AddListener([] {
+        Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "FAQModal", true, false);
+    });
+    AddButton("Help", canvas, GameText(GameIds::HelpTitle).GetString())->onClick.AddListener([] {
+        Manager::WindowManager::SetWindow(Tag::LocalizeTag(Ids::kTag), "HelpModal", true, false);
+    });
+    auto* support = GameObject::Create("Support", canvas);
+    support->SetActive(false); // set up before it wakes
+    support->AddComponent<engine::Button>();
+    AddText("Label", support, GameText(GameIds::Support).GetString());
+    support->AddComponent<Tutorials::HelpButton>()->game = "Mirel";
+    support->SetActive(true);
+    auto* soon = AddButton("Tournaments", canvas, GameText(GameIds::Tournaments).GetString());
+    auto* comingSoon = soon->gameObject()->AddComponent<Screens::PopupComingSoon>();
+    comingSoon->header = GameText(GameIds::ComingSoonHeader);
+    comingSoon->message = GameText(GameIds::ComingSoonMessage);
+    soon->onClick.AddListener([ref = engine::Ref<Screens::PopupComingSoon>(comingSoon)] {
+        if (ref) ref->ShowPopupComingSoonButton();
+    });
     AddButton("Logout", canvas, T(Ids::HomeQuit))->onClick.AddListener([ref = engine::Ref<Accounts::AuthByPlay>(auth)] {
         if (ref) ref->Logout();
     });
+
+    GameObject::Create("OpenMainPurPoseMessage")->AddComponent<Screens::OpenMainPurPoseMessage>();
+    namespace Game = StringIds::Game;
+    using Type = TutorialModals::ObjectsToShow::Type;
+    BuildTour("TutorialHome", Game::TourHello, Game::TourDone,
+              {{pointsValue->gameObject()->parent(), Type::NonButton, Game::TourHomePoints},
+               {statement->gameObject(), Type::ButtonModalAPI, Game::TourHomeStatement},
+               {sound->gameObject(), Type::Button, Game::TourHomeSound}},
+              settings->gameObject());
 }
 
 } // namespace Kovalto::Content

@@ -1,6 +1,7 @@
 #include "content/scenes/MapScene.h"
 
 #include "content/scenes/AdsScreens.h"
+#include "content/scenes/Tours.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/ui/BackKey.h"
@@ -18,8 +19,8 @@
 #include "game/MenuComplete.h"
 #include "game/MenuFailed.h"
 #include "game/PlayScreen.h"
-#include "src/invites/UpdateInvited.h"
 #include "src/ads/AdsController.h"
+#include "src/invites/UpdateInvited.h"
 #include "src/localization/StringID.h"
 #include "src/localization/StringIds.h"
 #include "src/rewards/LevelRewardLayer.h"
@@ -27,6 +28,7 @@
 #include "src/rewards/NoMoreLevels.h"
 #include "src/rewards/PutGameEvent.h"
 #include "src/rewards/PutLevelGame.h"
+#include "src/screens/SettingsManager.h"
 
 #include <string>
 #include <vector>
@@ -177,6 +179,13 @@ void BuildMapScene() {
         engine::SceneManager::LoadScene("main");
     });
 
+    auto* settings = AddButton(
+        "Settings", mapCanvas,
+        LocalizeLanguage::StringID(Tag::LocalizeTag(StringIds::Game::kTag), StringIds::Game::SettingsTitle)
+            .GetString());
+    settings->gameObject()->AddComponent<Screens::SettingsButton>();
+    settings->onClick.AddListener([] { Screens::SettingsButton::SettingButtonEvent(); });
+
     auto* bar = AddCanvas("PointsBar", 10);
     AddText("PointsLabel", bar, "Pontos");
     auto* pointsText = bar->AddComponent<MirelPointsText>();
@@ -224,6 +233,11 @@ void BuildMapScene() {
 
     auto* progress = GameObject::Create("PutLevelGame", game)->AddComponent<PutLevelGame>();
     progress->lm = engine::Ref<Match3::LevelsMap>(map);
+
+    namespace Game = StringIds::Game;
+    BuildTour("TutorialMap", Game::TourMapHello, Game::TourMapDone,
+              {{back->gameObject(), TutorialModals::ObjectsToShow::Type::NonButton, Game::TourMapBack}},
+              settings->gameObject());
 
     // Last, so the end-of-levels check sees the whole map.
     GameObject::Create("PutGameEvent", game)->AddComponent<PutGameEvent>(Match3::GameStatus::Map);

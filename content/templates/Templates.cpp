@@ -6,6 +6,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "src/tutorials/HelpPages.h"
 #include "src/ui/LoadingComponent.h"
 #include "src/ui/Popup.h"
 #include "src/ui/Window.h"
@@ -64,6 +65,9 @@ engine::GameObject* BuildLoadingTemplate(engine::GameObject* parent) {
     auto* text = Label("Text", root, "", 40);
     text->color = engine::Color::white();
     loading->loadingText = text;
+    auto* tip = Label("Tip", root, "", 36);
+    tip->color = engine::Color::white();
+    root->AddComponent<Tutorials::TipsGames>()->Txt_TipStatus = engine::Ref<engine::Text>(tip);
     return root;
 }
 

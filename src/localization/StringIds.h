@@ -292,6 +292,39 @@ inline constexpr int QuitGame = 12;
 inline constexpr int UpdateHeader = 13;
 inline constexpr int UpdateMessage = 14;
 inline constexpr int UpdateButton = 15;
+// The guided tours of the home and map screens.
+inline constexpr int TourHello = 16;
+inline constexpr int TourContinue = 17;
+inline constexpr int TourSkip = 18;
+inline constexpr int TourReplayLesson = 19;
+inline constexpr int TourDone = 20;
+inline constexpr int TourHomePoints = 21;
+inline constexpr int TourHomeStatement = 22;
+inline constexpr int TourHomeSound = 23;
+inline constexpr int TourMapHello = 24;
+inline constexpr int TourMapBack = 25;
+inline constexpr int TourMapDone = 26;
+inline constexpr int TourReplayButton = 27;
+inline constexpr int SoundSwitch = 28;
+// The purpose message.
+inline constexpr int PurposeHeader = 29;
+inline constexpr int PurposeMessage = 30;
+inline constexpr int PurposeAgree = 31;
+inline constexpr int PurposeOk = 32;
+// The FAQ and the coming-soon notice.
+inline constexpr int FaqTitle = 33;
+inline constexpr int Tournaments = 34;
+inline constexpr int ComingSoonHeader = 35;
+inline constexpr int ComingSoonMessage = 36;
+inline constexpr int PrivacyPolicy = 37;
+// The help window and the support button.
+inline constexpr int HelpTitle = 38;
+inline constexpr int Support = 39;
+inline constexpr int PreviousPage = 40;
+inline constexpr int NextPage = 41;
+inline constexpr int HelpPage1 = 42;
+inline constexpr int HelpPage2 = 43;
+inline constexpr int HelpPage3 = 44;
 } // namespace Game
 
 } // namespace Kovalto::StringIds

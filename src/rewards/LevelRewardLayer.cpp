@@ -1,4 +1,5 @@
 #include "src/rewards/LevelRewardLayer.h"
+#include "src/storage/MirelData.h"
 
 #include "engine/Busy.h"
 #include "engine/Log.h"
@@ -44,6 +45,11 @@ void LevelRewardLayer::Install() {
             MirelSettings::IsSound(on);
         else
             MirelSettings::IsMusic(on);
+    };
+    // The support page sends the level being played.
+    Match3::ModuleHooks::Get().levelStarted = [](int level) {
+        Data::MirelData::CurrentLevel(level);
+        engine::PlayerPrefs::Save();
     };
     Match3::RewardLayer::Set(std::make_shared<LevelRewardLayer>());
 }

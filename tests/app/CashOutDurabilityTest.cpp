@@ -4,6 +4,7 @@
 #include "src/database/LedgerAudit.h"
 #include "tests/app/KilledClient.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FirstVisit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +28,9 @@ struct Chain : mirel::test::ClientFolders {
 
 // Signs up, registers with the backend and receives the points to trade.
 std::string SetUpScript() {
-    return "ad interstitials off\nwait 4\npress Jogar\nwait 2\npress Continuar\nwait 3\nback\nwait 2\n"
+    return "ad interstitials off\nwait 4\n" + mirel::test::FirstHomeVisit() +
+           "press Jogar\nwait 2\npress Continuar\nwait 3\n" + mirel::test::FirstMapVisit() +
+           "back\nwait 2\n"
            "press Cadastro\nwait 1\ntype Name Ana Souza\ntype Email ana@exemplo.com\n"
            "type EmailAgain ana@exemplo.com\ntype BirthDate 01021990\npress Enviar\npress Confirmar\nwait 2\n"
            "db set extract_points/$uid/data_extract/level_bonus {\"point_received\":" +

@@ -3,6 +3,7 @@
 // its text with a deadline instead of a fixed pause.
 #include "mirel/BuildPaths.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FirstVisit.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -116,6 +117,8 @@ TEST_F(ConsoleEndToEndTest, ScreensArePrintedSettledAndTheLineEditorCompletesAnd
     EXPECT_NE(home.find("[Jogar]"), std::string::npos) << home;
     // The map's interstitial is drawn at random: a draw above every probability keeps it away.
     Run("ad draw 1\r");
+    for (const auto& line : FirstHomeVisitLines())
+        Run(line + "\r");
 
     // Tab completes the label; the press shows the popup it opened, not the loading screen before it.
     Type("press Jo\t");
@@ -125,7 +128,10 @@ TEST_F(ConsoleEndToEndTest, ScreensArePrintedSettledAndTheLineEditorCompletesAnd
     EXPECT_NE(popup.find("[Continuar]"), std::string::npos) << popup;
     EXPECT_EQ(popup.find("loading overlay"), std::string::npos) << popup;
 
-    std::string map = Run("press Continuar\r");
+    Run("press Continuar\r");
+    for (const auto& line : FirstMapVisitLines())
+        Run(line + "\r");
+    std::string map = Run("screen\r");
     EXPECT_NE(map.find("[Nível 1 ☆☆☆]"), std::string::npos) << map;
     EXPECT_NE(map.find("Nível 2 … Nível 30 (bloqueados)"), std::string::npos) << map;
     EXPECT_NE(map.find("[Voltar]"), std::string::npos) << map;

@@ -2,6 +2,7 @@
 // Runs the built client on a device and server folder and, when asked, kills it with SIGKILL
 // after so many lines of its log and a little more time, for the crash tests.
 #include "mirel/BuildPaths.h"
+#include "tests/support/FirstVisit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -98,7 +99,9 @@ template <class Chains> void ExecuteAll(Chains& chains, std::vector<ChildRun>& r
 
 // Signs up and dismisses the once-only notice, so every later start goes straight to the map.
 inline std::string SignUpScript() {
-    return "wait 4\npress Jogar\nwait 2\npress Continuar\nwait 3\n";
+    // The map's interstitial would cover its tour.
+    return "ad interstitials off\nwait 4\n" + FirstHomeVisit() +
+           "press Jogar\nwait 2\npress Continuar\nwait 3\n" + FirstMapVisit();
 }
 
 // Opens the map and wins `count` levels from `from` on.

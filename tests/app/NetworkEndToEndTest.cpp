@@ -207,15 +207,21 @@ TEST_F(NetworkEndToEndTest, TwoDevicesLiveOnOneServer) {
     ReadUntil(kPrompt);
     Run("ad interstitials off");
     Run("permission deny");
+    // The first visit: the purpose message accepted, the home and map tours skipped.
+    for (const char* line : {"press Li e concordo", "press OK", "wait 3", "press Pular", "wait 4", "press Continuar", "wait 4"})
+        Run(line);
     Run("email-signin ana@exemplo.com Senha123!");
     Run("wait 3");
-    Run("press Jogar");
-    Run("press Continuar");
-    Run("play 1");
-    // An interstitial loaded before the switch went off may still show after a level: closed.
+    // An interstitial loaded before the switch went off may still show on the map: closed.
     auto closeAd = [&] {
         if (Run("screen").find("== AdCanvas ==") != std::string::npos) Run("ad close");
     };
+    Run("press Jogar"); // signed in: straight to the map, whose first visit has its tour
+    Run("wait 2");
+    closeAd();
+    for (const char* line : {"press Pular", "wait 4", "press Continuar", "wait 4"})
+        Run(line);
+    Run("play 1");
     Run("win 3");
     Run("wait 1");
     closeAd();
@@ -230,7 +236,8 @@ TEST_F(NetworkEndToEndTest, TwoDevicesLiveOnOneServer) {
 
     std::string out;
     int rc = RunScript(ClientArgs(base, "phone-b"),
-                       "ad interstitials off\nwait 4\nemail-signin ana@exemplo.com Senha123!\n"
+                       "ad interstitials off\nwait 4\npress Li e concordo\npress OK\nwait 3\npress Pular\nwait 4\n"
+                       "press Continuar\nwait 4\nemail-signin ana@exemplo.com Senha123!\n"
                        "wait-for Pontos\\n  02\n",
                        out);
     EXPECT_EQ(rc, 0) << out;

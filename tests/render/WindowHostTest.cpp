@@ -10,6 +10,7 @@
 #include "render/Renderer.h"
 #include "src/ui/Fader.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FirstVisit.h"
 
 #include <SDL.h>
 
@@ -42,6 +43,7 @@ protected:
         ASSERT_TRUE(host->Open(&error)) << error;
         // The notification prompt of the first start would sit over the upper part of every screen.
         Run({"ad interstitials off", "wait 4", "permission allow", "wait 1"});
+        Run(mirel::test::FirstHomeVisitLines());
     }
     void TearDown() override {
         host.reset();
@@ -164,7 +166,8 @@ TEST_F(WindowHostTest, TheClickCommandTouchesWhereTheHostWouldAndRefusesPointsOf
 }
 
 TEST_F(WindowHostTest, StatementAmountsAreGreenAndRedWhereTheirTextsAre) {
-    Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "back", "wait 2",
+    Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "press Pular", "wait 4", "press Continuar",
+         "wait 4", "back", "wait 2",
          "db set extract_points/$uid/data_extract/level_1 "
          "{\"point_received\":3,\"date\":1772452800000,\"desc\":\"\"}",
          "db set extract_points/$uid/data_extract/-Npix0001 "
@@ -220,7 +223,8 @@ TEST_F(WindowHostTest, AFadeMidWayCoversTheWholeScreenWithPartialAlpha) {
 }
 
 TEST_F(WindowHostTest, TypingGoesIntoTheFocusedFieldAndEscapeIsTheBackKey) {
-    Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "back", "wait 2", "press Cadastro", "wait 1"});
+    Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "press Pular", "wait 4", "press Continuar",
+         "wait 4", "back", "wait 2", "press Cadastro", "wait 1"});
     auto* field = engine::ScreenDump::FindInputField("Name");
     ASSERT_NE(field, nullptr) << Screen();
     host->Draw();
@@ -253,7 +257,8 @@ TEST_F(WindowHostTest, TypingGoesIntoTheFocusedFieldAndEscapeIsTheBackKey) {
 }
 
 TEST_F(WindowHostTest, AStatementLongerThanTheScreenScrollsToItsLastLineAndNoFurther) {
-    Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "back", "wait 2"});
+    Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "press Pular", "wait 4", "press Continuar",
+         "wait 4", "back", "wait 2"});
     for (int i = 0; i < 50; ++i)
         Run({"db set extract_points/$uid/data_extract/-Nline" + std::to_string(100 + i) +
              " {\"point_received\":-" + std::to_string(i + 1) +

@@ -12,10 +12,13 @@ class LoadingTest : public UiTest {};
 TEST_F(LoadingTest, TheFullScreenOverlayShowsTheLoadingMessage) {
     Loading::ShowLoading();
     engine::Engine::RunFrames(1);
-    EXPECT_EQ(engine::ScreenDump::Render(), "== CanvasLoading ==\n  loading overlay\n");
+    // A loading tip from the game settings reads under the overlay.
+    std::string shown = engine::ScreenDump::Render();
+    EXPECT_EQ(shown.rfind("== CanvasLoading ==\n  loading overlay\n  Dica: ", 0), 0u) << shown;
     Loading::SetLoadingText("Realizando Login...");
-    EXPECT_EQ(engine::ScreenDump::Render(),
-              "== CanvasLoading ==\n  loading overlay\n  Realizando Login...\n");
+    shown = engine::ScreenDump::Render();
+    EXPECT_EQ(shown.rfind("== CanvasLoading ==\n  loading overlay\n  Realizando Login...\n  Dica: ", 0), 0u)
+        << shown;
     Loading::CloseLoading();
     EXPECT_FALSE(Loading::isShowing());
     Loading::ShowLoading(); // a new overlay starts without the old message
