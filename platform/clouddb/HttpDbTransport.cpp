@@ -613,8 +613,9 @@ void HttpDbTransport::Pump() {
             curl_multi_wakeup(_s->multi);
         }
         int wait = gFrameWaitMs.load();
+        // Open streams count too: another device's change may be on its way to a listener.
         if (wait > 0 && _s->results.empty() && _s->online && _s->linkUp &&
-            (_s->unanswered > 0 || int(_s->wanted.size()) > _s->openStreams))
+            (_s->unanswered > 0 || !_s->wanted.empty()))
             _s->answered.wait_for(lock, std::chrono::milliseconds(wait),
                                   [&] { return !_s->results.empty(); });
         results.swap(_s->results);
