@@ -1,5 +1,6 @@
 #include "content/templates/RateUsWindow.h"
 
+#include "content/templates/TemplateParts.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -14,15 +15,8 @@ namespace {
 using engine::GameObject;
 namespace Ids = StringIds::Game;
 
-std::string T(int id) {
-    return LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), id).GetString();
-}
-
-engine::Button* AddButton(const std::string& name, GameObject* parent, const std::string& label) {
-    auto* object = GameObject::Create(name, parent);
-    GameObject::Create("Label", object)->AddComponent<engine::Text>(label);
-    return object->AddComponent<engine::Button>();
-}
+constexpr auto T = Parts::GameText;
+using Parts::AddButton;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // A is signed out while it runs and goes back to the first scene, and B sees A's 2 points.
 #include "mirel/BuildPaths.h"
 #include "platform/EmbeddedServices.h"
+#include "tests/app/PtyClient.h"
 #include "tests/support/EngineTest.h"
 
 #include <httplib.h>
@@ -30,17 +31,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 constexpr auto kDeadline = std::chrono::seconds(60);
-constexpr const char* kPrompt = "mirel> ";
+constexpr const char* kPrompt = PtyClient::kPrompt;
 
 class NetworkEndToEndTest : public EngineTest {
 protected:
     void TearDown() override {
-        for (pid_t* pid : {&_client, &_server})
-            if (*pid > 0) {
-                kill(*pid, SIGKILL);
-                waitpid(*pid, nullptr, 0);
-            }
-        if (_master >= 0) close(_master);
+        if (_server > 0) {
+            kill(_server, SIGKILL);
+            waitpid(_server, nullptr, 0);
+        }
         EngineTest::TearDown();
     }
 
@@ -111,63 +110,9 @@ protected:
                 "America/Sao_Paulo"};
     }
 
-    void StartInTerminal(std::vector<std::string> args) {
-        winsize size{40, 200, 0, 0};
-        _client = forkpty(&_master, nullptr, nullptr, &size);
-        ASSERT_GE(_client, 0);
-        if (_client == 0) {
-            setenv("TERM", "xterm", 1);
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-
-    std::string ReadUntil(const std::string& text) {
-        auto deadline = Clock::now() + kDeadline;
-        for (;;) {
-            std::string clean = Clean(_output);
-            if (auto at = clean.find(text, _read); at != std::string::npos) {
-                std::string chunk = clean.substr(_read, at + text.size() - _read);
-                _read = at + text.size();
-                return chunk;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) break;
-            pollfd fd{_master, POLLIN, 0};
-            if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
-            char buffer[4096];
-            ssize_t n = read(_master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            _output.append(buffer, static_cast<size_t>(n));
-        }
-        ADD_FAILURE() << "no \"" << text << "\" within the deadline; the terminal showed:\n"
-                      << Clean(_output).substr(_read);
-        return {};
-    }
-    std::string Run(const std::string& command) {
-        std::string keys = command + "\r";
-        EXPECT_EQ(write(_master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-        return ReadUntil(kPrompt);
-    }
-    static std::string Clean(const std::string& raw) {
-        std::string out;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\r') continue;
-            if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
-                i += 2;
-                while (i < raw.size() &&
-                       (std::isdigit(static_cast<unsigned char>(raw[i])) || raw[i] == ';' || raw[i] == '?'))
-                    ++i;
-                continue;
-            }
-            out += raw[i];
-        }
-        return out;
-    }
+    void StartInTerminal(std::vector<std::string> args) { term.Start(std::move(args)); }
+    std::string ReadUntil(const std::string& text) { return term.ReadUntil(text); }
+    std::string Run(const std::string& command) { return term.Run(command + "\r"); }
 
     // Runs a headless script to its end; returns its exit status and fills `out`.
     int RunScript(std::vector<std::string> args, const std::string& script, std::string& out) {
@@ -192,10 +137,9 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    pid_t _server = -1, _client = -1;
-    int _master = -1;
-    std::string _serverDir, _output;
-    size_t _read = 0;
+    pid_t _server = -1;
+    std::string _serverDir;
+    PtyClient term{kDeadline};
 };
 
 TEST_F(NetworkEndToEndTest, TwoDevicesLiveOnOneServer) {
@@ -208,7 +152,8 @@ TEST_F(NetworkEndToEndTest, TwoDevicesLiveOnOneServer) {
     Run("ad interstitials off");
     Run("permission deny");
     // The first visit: the purpose message accepted, the home and map tours skipped.
-    for (const char* line : {"press Li e concordo", "press OK", "wait 3", "press Pular", "wait 4", "press Continuar", "wait 4"})
+    for (const char* line :
+         {"press Li e concordo", "press OK", "wait 3", "press Pular", "wait 4", "press Continuar", "wait 4"})
         Run(line);
     Run("email-signin ana@exemplo.com Senha123!");
     Run("wait 3");
@@ -235,11 +180,12 @@ TEST_F(NetworkEndToEndTest, TwoDevicesLiveOnOneServer) {
     EXPECT_NE(points.find("Pontos\n  02"), std::string::npos) << points;
 
     std::string out;
-    int rc = RunScript(ClientArgs(base, "phone-b"),
-                       "ad interstitials off\nwait 4\npress Li e concordo\npress OK\nwait 3\npress Pular\nwait 4\n"
-                       "press Continuar\nwait 4\nemail-signin ana@exemplo.com Senha123!\n"
-                       "wait-for Pontos\\n  02\n",
-                       out);
+    int rc =
+        RunScript(ClientArgs(base, "phone-b"),
+                  "ad interstitials off\nwait 4\npress Li e concordo\npress OK\nwait 3\npress Pular\nwait 4\n"
+                  "press Continuar\nwait 4\nemail-signin ana@exemplo.com Senha123!\n"
+                  "wait-for Pontos\\n  02\n",
+                  out);
     EXPECT_EQ(rc, 0) << out;
 
     // Device A, still running, hears of it and signs out.
