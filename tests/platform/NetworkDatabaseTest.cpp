@@ -135,6 +135,12 @@ TEST_F(NetworkDatabase, WritesQueuedWhenTheClientStoppedAreSentAfterItStarts) {
 }
 
 TEST_F(NetworkDatabase, WritesQueuedWhenTheClientWasKilledAreSentAfterItStarts) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A child forked from this many-threaded process can inherit the sanitizer allocator's lock
+    // held and hang; the release run kills a real child, the sanitizer run keeps the stopped-client case
+    // above.
+    GTEST_SKIP() << "fork of a threaded process under the address sanitizer";
+#endif
     std::string device = TempDir("deviceA");
     std::string node = "players/" + uid + "/count";
     pid_t child = fork();
