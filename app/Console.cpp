@@ -35,6 +35,19 @@ std::string Unquote(const std::string& text) {
     return text;
 }
 
+std::string ExpectedText(const std::string& rest) {
+    std::string text = Unquote(rest), out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::optional<double> ParseSeconds(const std::string& text, std::string* error) {
     auto fail = [&](std::string why) -> std::optional<double> {
         if (error) *error = std::move(why);
@@ -72,19 +85,6 @@ std::string WaitUsage() {
     return "wants a number of seconds, e.g. wait 2.5";
 }
 
-// "\n" in an expected text stands for a line break of the screen.
-std::string ExpectedText(const std::string& rest) {
-    std::string text = Unquote(rest), out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 } // namespace
 
 Console::Console() {
@@ -136,7 +136,8 @@ Console::Console() {
             return r;
         });
     Add("expect-not", "expect-not TEXT", "fail if the screen shows TEXT", expectScreen(false));
-    Add("expect-log", "expect-log TEXT", "fail unless a log line after the one the last expect-log matched contains TEXT",
+    Add("expect-log", "expect-log TEXT",
+        "fail unless a log line after the one the last expect-log matched contains TEXT",
         [this](const std::vector<std::string>&, const std::string& rest) {
             std::string want = Unquote(rest);
             if (want.empty()) return CommandResult{false, "expect-log wants a text"};
@@ -188,9 +189,12 @@ Console::Console() {
     });
 }
 
-Console::~Console() { engine::Log::RemoveSink(_sink); }
+Console::~Console() {
+    engine::Log::RemoveSink(_sink);
+}
 
-void Console::Add(const std::string& name, const std::string& usage, const std::string& help, Handler handler) {
+void Console::Add(const std::string& name, const std::string& usage, const std::string& help,
+                  Handler handler) {
     _commands[name] = Command{usage, help, std::move(handler)};
 }
 
@@ -199,7 +203,8 @@ std::string Console::Help() const {
     out << "Commands:\n";
     for (auto& [name, c] : _commands) {
         out << "  " << c.usage;
-        for (size_t i = c.usage.size(); i < 34; ++i) out << ' ';
+        for (size_t i = c.usage.size(); i < 34; ++i)
+            out << ' ';
         out << c.help << "\n";
     }
     out << "A # starts a comment. \"Double quotes\" keep words together; in expect, \\n stands for a line\n"
@@ -218,14 +223,16 @@ CommandResult Console::Execute(const std::string& line) {
     std::string text = line;
     if (auto hash = text.find('#'); hash != std::string::npos && (hash == 0 || text[hash - 1] == ' '))
         text = text.substr(0, hash);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t')) text.pop_back();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t'))
+        text.pop_back();
     size_t start = text.find_first_not_of(" \t");
     if (start == std::string::npos) return CommandResult{true, ""};
     text = text.substr(start);
     for (const char* name : {"$uid"}) {
         for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
             std::string value = variable ? variable(name) : "";
-            if (value.empty()) return CommandResult{false, std::string(name) + " is not set (nobody is signed in)"};
+            if (value.empty())
+                return CommandResult{false, std::string(name) + " is not set (nobody is signed in)"};
             text.replace(at, std::string(name).size(), value);
             at += value.size();
         }
@@ -235,7 +242,8 @@ CommandResult Console::Execute(const std::string& line) {
     auto it = _commands.find(words[0]);
     if (it == _commands.end()) return CommandResult{false, "unknown command '" + words[0] + "' (type help)"};
     std::string rest = text.size() > words[0].size() ? text.substr(words[0].size() + 1) : "";
-    rest.erase(0, rest.find_first_not_of(" \t") == std::string::npos ? rest.size() : rest.find_first_not_of(" \t"));
+    rest.erase(0, rest.find_first_not_of(" \t") == std::string::npos ? rest.size()
+                                                                     : rest.find_first_not_of(" \t"));
     std::vector<std::string> args(words.begin() + 1, words.end());
     try {
         return it->second.handler(args, rest);
@@ -256,12 +264,14 @@ int Console::RunScript(const std::string& path, std::ostream& out) {
         ++number;
         auto result = Execute(line);
         std::string trimmed = line;
-        if (trimmed.find_first_not_of(" \t\r") == std::string::npos || trimmed[trimmed.find_first_not_of(" \t")] == '#')
+        if (trimmed.find_first_not_of(" \t\r") == std::string::npos ||
+            trimmed[trimmed.find_first_not_of(" \t")] == '#')
             continue;
         out << "> " << line << "\n";
         if (!result.output.empty()) out << result.output << (result.output.back() == '\n' ? "" : "\n");
         if (!result.ok) {
-            out << path << ":" << number << ": " << (result.failedExpectation ? "expectation failed" : "error") << "\n";
+            out << path << ":" << number << ": "
+                << (result.failedExpectation ? "expectation failed" : "error") << "\n";
             return 1;
         }
         if (result.quit) break;

@@ -21,7 +21,8 @@ struct CommandResult {
 
 class Console {
 public:
-    using Handler = std::function<CommandResult(const std::vector<std::string>& args, const std::string& rest)>;
+    using Handler =
+        std::function<CommandResult(const std::vector<std::string>& args, const std::string& rest)>;
 
     Console();
     ~Console();
@@ -69,5 +70,7 @@ std::optional<double> ParseSeconds(const std::string& text, std::string* error =
 std::vector<std::string> SplitCommand(const std::string& line);
 // The text without one pair of surrounding double quotes, if it has them.
 std::string Unquote(const std::string& text);
+// An expected text as written after a command: unquoted, and "\n" stands for a line break of the screen.
+std::string ExpectedText(const std::string& rest);
 
 } // namespace mirel::app

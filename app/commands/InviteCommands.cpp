@@ -28,20 +28,6 @@ using Kovalto::DataBase::Client_Model;
 using Kovalto::DataBase::Player;
 using Kovalto::DataBase::User;
 
-// "\n" in an expected text is a line break, as for expect.
-std::string Expected(const std::string& rest) {
-    std::string text = Unquote(rest), out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 CommandResult Failed(const std::string& what) {
     CommandResult r{false, what};
     r.failedExpectation = true;
@@ -187,7 +173,7 @@ void AddInviteCommands(Client& client) {
                 });
     console.Add("expect-clipboard", "expect-clipboard TEXT", "fail unless the clipboard holds TEXT",
                 [](const std::vector<std::string>&, const std::string& rest) {
-                    std::string want = Expected(rest);
+                    std::string want = ExpectedText(rest);
                     if (want.empty()) return CommandResult{false, "expect-clipboard wants a text"};
                     if (engine::Application::clipboard.find(want) != std::string::npos)
                         return CommandResult{true, ""};
@@ -196,7 +182,7 @@ void AddInviteCommands(Client& client) {
                 });
     console.Add("expect-not-clipboard", "expect-not-clipboard TEXT", "fail if the clipboard holds TEXT",
                 [](const std::vector<std::string>&, const std::string& rest) {
-                    std::string unwanted = Expected(rest);
+                    std::string unwanted = ExpectedText(rest);
                     if (unwanted.empty()) return CommandResult{false, "expect-not-clipboard wants a text"};
                     if (engine::Application::clipboard.find(unwanted) == std::string::npos)
                         return CommandResult{true, ""};

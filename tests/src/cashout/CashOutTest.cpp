@@ -44,10 +44,18 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return Server("players/" + uid + "/mirel_points") == 1200; }));
     }
     void TearDown() override {
-        if (!HasFailure()) { EXPECT_EQ(Audit(), std::vector<std::string>{}); }
+        if (!HasFailure()) {
+            EXPECT_EQ(Audit(), std::vector<std::string>{});
+        }
         LoopbackBackendTest::TearDown();
     }
     json Server(const std::string& path) const { return services->ServerGet(path); }
+    // Ana's PayPal form, with the phone written as given.
+    static bool FillPayPalForm(const std::string& phone) {
+        return Type("Name", "Ana Souza") && Type("PayPalEmail", "ana.pp@exemplo.com") &&
+               Type("Email", "ana@exemplo.com") && Type("Country", "Brasil") && Type("Cep", "01001-000") &&
+               Type("State", "SP") && Type("Phone", phone);
+    }
     std::vector<std::string> Audit() const {
         return Kovalto::DataBase::LedgerAudit::Check(Server("players/" + uid),
                                                      Server("extract_points/" + uid + "/data_extract"),
@@ -282,13 +290,7 @@ TEST_F(CashOutTest, APayPalTransferIsDebitedOnceTheBackendAcceptsAndItsDataIsOff
     auto* form = OpenForm<PayPalForm>();
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isNational);
-    ASSERT_TRUE(Type("Name", "Ana Souza"));
-    ASSERT_TRUE(Type("PayPalEmail", "ana.pp@exemplo.com"));
-    ASSERT_TRUE(Type("Email", "ana@exemplo.com"));
-    ASSERT_TRUE(Type("Country", "Brasil"));
-    ASSERT_TRUE(Type("Cep", "01001-000"));
-    ASSERT_TRUE(Type("State", "SP"));
-    ASSERT_TRUE(Type("Phone", "+55 11 91234-5678"));
+    ASSERT_TRUE(FillPayPalForm("+55 11 91234-5678"));
     ASSERT_TRUE(Press("Enviar"));
     EXPECT_FALSE(Press("Enviar"));
     ASSERT_TRUE(Settled());
@@ -328,13 +330,7 @@ TEST_F(CashOutTest, APayPalRefusalShowsTheErrorAndStoresNothing) {
         SCOPED_TRACE(status);
         Reply(kPayPal, body, status);
         ChooseOfferAndPay("PayPal");
-        ASSERT_TRUE(Type("Name", "Ana Souza"));
-        ASSERT_TRUE(Type("PayPalEmail", "ana.pp@exemplo.com"));
-        ASSERT_TRUE(Type("Email", "ana@exemplo.com"));
-        ASSERT_TRUE(Type("Country", "Brasil"));
-        ASSERT_TRUE(Type("Cep", "01001-000"));
-        ASSERT_TRUE(Type("State", "SP"));
-        ASSERT_TRUE(Type("Phone", "11912345678"));
+        ASSERT_TRUE(FillPayPalForm("11912345678"));
         ASSERT_TRUE(Press("Enviar"));
         ASSERT_TRUE(Settled());
         Frames(30);
