@@ -133,7 +133,12 @@ bool Client::Start() {
     engine::Log::SetFile((fs::path(_options.dataDir) / "mirel.log").string());
     engine::PlayerPrefs::Open((fs::path(_options.dataDir) / "prefs.json").string());
 
-    auto opened = platform::EmbeddedServices::Open(_options.serverDir, _options.dataDir);
+    platform::EmbeddedOptions embedded;
+    // Played in real time, the frame never waits for the journal's disk; scripts and virtual
+    // sessions confirm writes on a fixed frame.
+    if (_options.script.empty() && !_options.headless)
+        embedded.journalSync = platform::JournalSync::Background;
+    auto opened = platform::EmbeddedServices::Open(_options.serverDir, _options.dataDir, embedded);
     if (!opened) {
         std::cerr << "mirel: " << opened.error << "\n";
         return false;

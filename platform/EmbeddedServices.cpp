@@ -66,7 +66,7 @@ void EmbeddedHub::Pump() {
     }
     if (authRetry.Failing()) durable &= ~SimulatedLink::kSignIn;
     // Nothing is confirmed before it is durable; reads and pushes go on from memory meanwhile.
-    link.DeliverDown(durable);
+    link.DeliverDown(durable, db ? db->DurableGeneration() : UINT64_MAX);
     if (db) db->MaybeSnapshot();
     for (auto& [ep, weak] : dbClients)
         if (auto c = weak.lock()) c->SaveIfDirty();
@@ -145,10 +145,10 @@ public:
             std::vector<std::pair<int, DbPath>> touched;
             bool ok =
                 !h->TakeFailure(err) && h->db->Apply(std::move(entries), &resolved, &err, &touched, &origin);
-            h->link.SendConfirmation(ep, SimulatedLink::kDatabase,
-                                     [ok, err = std::move(err), resolved = std::move(resolved), done] {
-                                         done(ok, err, resolved);
-                                     });
+            h->link.SendConfirmation(
+                ep, SimulatedLink::kDatabase,
+                [ok, err = std::move(err), resolved = std::move(resolved), done] { done(ok, err, resolved); },
+                h->db->NextGeneration());
             for (auto& [subscriber, path] : touched)
                 h->PushValue(subscriber, path);
         });
@@ -404,11 +404,15 @@ std::string EmbeddedServices::LinkInMail(const std::string& mailPath) {
 bool EmbeddedServices::Busy() const {
     if (!_impl || !_impl->hub) return false;
     const auto& hub = *_impl->hub;
-    return hub.link.InFlight() > 0 || (hub.auth && hub.auth->Busy());
+    return hub.link.InFlight() > 0 || (hub.auth && hub.auth->Busy()) || (hub.db && hub.db->Syncing());
 }
 
 void EmbeddedServices::Pump() {
     if (_impl && _impl->hub) _impl->hub->Pump();
+}
+
+void EmbeddedServices::WaitForJournalSync() {
+    if (_impl && _impl->hub && _impl->hub->db) _impl->hub->db->WaitForJournalSync();
 }
 
 bool EmbeddedServices::WaitForSnapshot() {

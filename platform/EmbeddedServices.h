@@ -35,6 +35,11 @@ enum class Durability {
     Sync,  // also synced to the disk before it is confirmed: survives a power cut
 };
 
+enum class JournalSync {
+    InFrame,    // in the frame that writes the journal: writes are confirmed on a fixed frame (tests)
+    Background, // on a thread of its own: confirmed on the first frame after; the frame never waits
+};
+
 enum class PasswordHashing {
     Worker, // on a worker thread, so the frame loop never waits for it
     Inline, // in the frame that receives the request (deterministic frame counts, for tests)
@@ -42,6 +47,7 @@ enum class PasswordHashing {
 
 struct EmbeddedOptions {
     Durability durability = Durability::Sync;
+    JournalSync journalSync = JournalSync::InFrame;
     // The snapshot (tree.json) is rewritten once the journal grows past this size.
     std::size_t snapshotAfterJournalBytes = 4u << 20;
     // ... and at most this many seconds (engine time) after a write, so tools reading tree.json see
@@ -139,6 +145,9 @@ public:
     // tools that read tree.json); false when it failed.
     bool WaitForSnapshot();
     bool SnapshotBeingWritten() const;
+    // Waits for the journal's background sync under way, if any (tests: virtual frames outrun a
+    // real disk). Its confirmations travel on the next frame.
+    void WaitForJournalSync();
     // Writes the snapshot and releases the server folder; the clients then fail as closed.
     void Close();
 

@@ -24,11 +24,15 @@ bool SimulatedLink::Connected(int endpoint) const {
     return _state == LinkState::Up && it != _endpoints.end() && it->second.online;
 }
 
-void SimulatedLink::Send(int endpoint, bool up, Work work, int needs) {
+void SimulatedLink::Send(int endpoint, bool up, Work work, int needs, uint64_t generation) {
     auto it = _endpoints.find(endpoint);
     if (it == _endpoints.end()) return;
-    Message m{_nextSeq++, engine::Time::frameCount + _latencyFrames,
-              engine::Time::unscaledTime + _latencySeconds, std::move(work), needs};
+    Message m{_nextSeq++,
+              engine::Time::frameCount + _latencyFrames,
+              engine::Time::unscaledTime + _latencySeconds,
+              std::move(work),
+              needs,
+              generation};
     (up ? it->second.up : it->second.down).push_back(std::move(m));
 }
 
@@ -38,7 +42,7 @@ std::size_t SimulatedLink::InFlight() const {
         if (Connected(id)) {
             count += ep.up.size();
             for (auto& m : ep.down)
-                count += (m.needs & ~_durable) == 0;
+                count += !Waits(m, _durable);
         }
     return count;
 }
@@ -58,7 +62,7 @@ std::size_t SimulatedLink::Deliver(bool up, int durable) {
             auto& q = up ? ep.up : ep.down;
             if (!Connected(id)) continue;
             std::size_t at = 0;
-            while (at < q.size() && (q[at].needs & ~durable) != 0)
+            while (at < q.size() && Waits(q[at], durable))
                 ++at;
             if (at == q.size() || !Ready(q[at])) continue;
             if (!best || q[at].seq < (*best)[bestAt].seq) {

@@ -487,9 +487,19 @@ void CloudDbClient::SetPersistenceEnabled(bool enabled) {
 
 void CloudDbClient::FlushQueue() {
     if (_deviceDir.empty()) return;
+    if (auto why = _queueSyncer.TakeError(); !why.empty()) {
+        DiskSpace::Failed("database write queue sync", "Database write queue not synced: " + why);
+        _queueSyncFailing = true;
+        _queueUnsynced = true; // asked again below
+    } else if (_queueSyncFailing && _queueSyncer.Synced(_queueSyncRequest)) {
+        _queueSyncFailing = false;
+        DiskSpace::Succeeded("database write queue sync");
+    }
     WriteQueue();
+    // Synced on the syncer's thread: nothing waits for it (a write is confirmed on the server's
+    // journal), and what write(2) handed the kernel already outlives a crash of the app.
     if (_queueFd >= 0 && _queueUnsynced && _transport->Open() && _transport->SyncWrites())
-        ::fdatasync(_queueFd);
+        _queueSyncRequest = _queueSyncer.Sync(_queueFd);
     _queueUnsynced = false;
     if (_queueFd >= 0 && _pending.empty() && _queueBuffer.empty() && _queueBytes > (64u << 10))
         CompactQueue();

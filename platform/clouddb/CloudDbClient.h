@@ -3,6 +3,7 @@
 // of writes the server has not confirmed, the listeners. Local writes show at once (local events);
 // the server's answers and pushes arrive through the transport (the embedded service's simulated
 // link, or HTTP).
+#include "platform/FileSyncer.h"
 #include "platform/clouddb/CloudDbServer.h"
 #include "platform/clouddb/DbTransport.h"
 #include "platform/clouddb/ICloudDatabase.h"
@@ -126,6 +127,9 @@ private:
     std::string _queueBuffer; // lines not written yet (a write error)
     std::size_t _queueBytes = 0;
     bool _queueUnsynced = false;
+    FileSyncer _queueSyncer;
+    uint64_t _queueSyncRequest = 0;
+    bool _queueSyncFailing = false;
     bool _queueWasNew = false;
     RetryBackoff _queueRetry;
 };

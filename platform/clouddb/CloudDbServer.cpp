@@ -417,8 +417,41 @@ void CloudDbServer::UnsubscribeAll(int subscriber) {
 
 bool CloudDbServer::Flush(std::string* error) {
     if (!FlushJournal(error)) return false;
+    if (!_syncing.empty() && !CheckBackgroundSync(error)) return false;
     MaybeSnapshot();
     return true;
+}
+
+bool CloudDbServer::CheckBackgroundSync(std::string* error) {
+    if (auto why = _journalSyncer.TakeError(); !why.empty()) {
+        // Lines written but maybe not on the disk: they stay unconfirmed, and a later sync that
+        // succeeds covers them.
+        _journalError = "Cannot sync the database journal: " + why;
+        _journalRetry.Failed();
+        _syncFailed = true;
+        DiskSpace::Failed("database journal", _journalError);
+    }
+    if (_syncFailed && _journalRetry.Due()) {
+        _syncFailed = false;
+        _syncing.emplace_back(_writtenGeneration, _journalSyncer.Sync(_journalFd));
+    }
+    if (_syncFailed) {
+        if (error) *error = _journalError;
+        return false;
+    }
+    if (_journalRetry.Failing() && _journalSyncer.Synced(_syncing.back().second)) {
+        _journalRetry.Succeeded();
+        DiskSpace::Succeeded("database journal");
+    }
+    return true;
+}
+
+uint64_t CloudDbServer::DurableGeneration() {
+    while (!_syncing.empty() && _journalSyncer.Synced(_syncing.front().second)) {
+        _durableGeneration = _syncing.front().first;
+        _syncing.pop_front();
+    }
+    return _durableGeneration;
 }
 
 bool CloudDbServer::FlushJournal(std::string* error) {
@@ -460,16 +493,24 @@ bool CloudDbServer::FlushJournal(std::string* error) {
         }
         done += std::size_t(n);
     }
-    if (_options.durability == Durability::Sync && ::fdatasync(_journalFd) != 0) {
+    bool background =
+        _options.durability == Durability::Sync && _options.journalSync == JournalSync::Background;
+    if (_options.durability == Durability::Sync && !background && ::fdatasync(_journalFd) != 0) {
         // The lines are written; whether they reached the disk is unknown. They stay, and the
         // next sync covers them.
         _journalBytes += _journalBuffer.size();
         _journalBuffer.clear();
+        ++_writtenGeneration;
         return failed(std::string("Cannot sync the database journal: ") + std::strerror(errno));
     }
     _journalBytes += _journalBuffer.size();
     _journalBuffer.clear();
-    if (_journalRetry.Failing()) {
+    ++_writtenGeneration;
+    if (background)
+        _syncing.emplace_back(_writtenGeneration, _journalSyncer.Sync(_journalFd));
+    else
+        _durableGeneration = _writtenGeneration;
+    if (_journalRetry.Failing() && !_syncFailed) {
         _journalRetry.Succeeded();
         DiskSpace::Succeeded("database journal");
     }

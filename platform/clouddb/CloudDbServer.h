@@ -6,9 +6,11 @@
 // Snapshots are written by a background writer: the frame thread only serialises the tree.
 #include "platform/DiskSpace.h"
 #include "platform/EmbeddedServices.h"
+#include "platform/FileSyncer.h"
 #include "platform/clouddb/DbTree.h"
 #include "platform/clouddb/PathTrie.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +53,15 @@ public:
     // is not durable; the caller must not report writes as done then.
     bool Flush(std::string* error = nullptr);
     bool Durable() const { return _journalBuffer.empty(); }
+    // Journal writes are numbered by generation: what is applied now is written with
+    // NextGeneration(), and may be confirmed once DurableGeneration() has reached it. With
+    // JournalSync::InFrame that happens in Flush; in the background, on a later frame.
+    uint64_t NextGeneration() const { return _writtenGeneration + (_journalBuffer.empty() ? 0 : 1); }
+    uint64_t DurableGeneration();
+    // A background sync is under way (not one that failed and waits for its retry).
+    bool Syncing() const { return !_syncing.empty() && !_syncFailed; }
+    // Waits for the journal's background sync; for tests and closing.
+    void WaitForJournalSync() { _journalSyncer.Wait(); }
     // Starts a background snapshot when the journal is large or its oldest write has waited long
     // enough, and collects a finished one. Requests while one is written make one more, later.
     void MaybeSnapshot();
@@ -97,6 +108,8 @@ private:
     bool CollectSnapshot(bool wait, SnapshotResult* out);
     // Writes the journal's buffer, without starting a snapshot.
     bool FlushJournal(std::string* error = nullptr);
+    // Reports a failed background sync of the journal and asks again when due; false meanwhile.
+    bool CheckBackgroundSync(std::string* error);
 
     class Writer;
 
@@ -109,6 +122,10 @@ private:
     std::size_t _journalBytes = 0;
     double _firstUnsnapshotted = -1; // engine time of the oldest write not in tree.json
     std::string _journalBuffer;
+    uint64_t _writtenGeneration = 0, _durableGeneration = 0;
+    std::deque<std::pair<uint64_t, uint64_t>> _syncing; // (generation, sync request) in order
+    bool _syncFailed = false;
+    FileSyncer _journalSyncer; // syncs a copy of the journal's descriptor
     RetryBackoff _journalRetry, _snapshotRetry;
     std::string _journalError;
     std::map<std::string, uint64_t> _applied; // the last write applied from each device queue

@@ -4,6 +4,7 @@
 #include "platform/DurableFile.h"
 #include "platform/clouddb/CloudDbServer.h"
 #include "tests/support/CloudTest.h"
+#include "tests/support/SyncGate.h"
 #include <xxhash.h>
 
 #include <atomic>
@@ -423,6 +424,80 @@ TEST_F(CloudDbFullDisk, WritesWaitInMemoryAndAreSavedWhenSpaceReturns) {
     db()->SetValue("c", 3, {});
     RunFor(2);
     EXPECT_EQ(fulls, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Synced to the disk as the game played in real time is: the journal and the write queue on
+// their syncers' threads.
+class BackgroundSync : public mirel::test::CloudTest {
+protected:
+    platform::EmbeddedOptions CloudOptions() const override {
+        auto o = CloudTest::CloudOptions();
+        o.durability = platform::Durability::Sync;
+        o.journalSync = journal;
+        return o;
+    }
+    platform::JournalSync journal = platform::JournalSync::Background;
+    mirel::test::SyncGate gate;
+};
+
+TEST_F(BackgroundSync, AWriteIsConfirmedOnlyOnceItsJournalIsSyncedAndTheFramesGoOnMeanwhile) {
+    gate.Close();
+    std::optional<platform::WriteResult> done;
+    db()->SetValue("a", 1, [&](const platform::WriteResult& r) { done = r; });
+    Frames(60); // would never return if a frame waited for the held sync
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(cloud().Busy()); // the console does not take the session as settled
+    EXPECT_NE(mirel::test::ReadAll(serverDir + "/clouddb/journal.log").find("\"a\""), std::string::npos);
+    // A write to another path meanwhile waits too: confirmations keep their order.
+    std::optional<platform::WriteResult> later;
+    db()->SetValue("b", 2, [&](const platform::WriteResult& r) { later = r; });
+    Frames(10);
+    EXPECT_FALSE(later);
+    gate.Open();
+    cloud().WaitForJournalSync(); // virtual frames outrun a real disk
+    Frames(2);
+    ASSERT_TRUE(done && later);
+    EXPECT_TRUE(done->isSuccess);
+    EXPECT_TRUE(later->isSuccess);
+    Restart();
+    EXPECT_EQ(cloud().ServerGet("a"), 1);
+}
+
+TEST_F(BackgroundSync, AFailedJournalSyncIsAFullDiskAndTheWriteIsConfirmedAfterTheRetry) {
+    int fulls = 0;
+    platform::DiskSpace::OnFull().AddListener([&] { ++fulls; });
+    gate.FailNextWith(ENOSPC, "/journal.log");
+    std::optional<platform::WriteResult> done;
+    db()->SetValue("a", 1, [&](const platform::WriteResult& r) { done = r; });
+    Frames(1);
+    cloud().WaitForJournalSync();
+    Frames(1);
+    EXPECT_TRUE(platform::DiskSpace::Full());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot sync the database journal"));
+    EXPECT_EQ(fulls, 1);
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(cloud().Busy()); // waiting for the retry, not for the disk
+    RunFor(1.5);                  // the retry is due after a second
+    cloud().WaitForJournalSync();
+    Frames(2);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->isSuccess);
+    EXPECT_FALSE(platform::DiskSpace::Full());
+}
+
+TEST_F(BackgroundSync, TheDevicesQueueIsSyncedWithoutHoldingBackAConfirmation) {
+    journal = platform::JournalSync::InFrame;
+    Restart();
+    gate.Close();
+    int before = gate.entered();
+    EXPECT_TRUE(SetNow("a", 1).isSuccess); // the queue's sync is held at the gate meanwhile
+    EXPECT_GT(gate.entered(), before);
+    EXPECT_GT(gate.held(), 0);
+    gate.Open();
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// Holds the file syncers' background syncs until the test opens the gate; a sync can also be
+// made to fail once. The gate opens again at the end of the scope.
+#include "platform/FileSyncer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace mirel::test {
+
+class SyncGate {
+public:
+    SyncGate() { platform::FileSyncer::SetHook(&Hook); }
+    ~SyncGate() {
+        Open();
+        platform::FileSyncer::SetHook(nullptr);
+    }
+    void Close() {
+        std::lock_guard lock(St().mutex);
+        St().open = false;
+    }
+    void Open() {
+        {
+            std::lock_guard lock(St().mutex);
+            St().open = true;
+        }
+        St().changed.notify_all();
+    }
+    // The next sync of a file whose path ends with `suffix` fails with `error`.
+    void FailNextWith(int error, std::string suffix) {
+        std::lock_guard lock(St().mutex);
+        St().failSuffix = std::move(suffix);
+        St().failWith = error;
+    }
+    int held() const { return St().held; } // syncs waiting at the gate now
+    int entered() const { return St().entered; }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = true;
+        std::atomic<int> held{0}, entered{0};
+        int failWith = 0;
+        std::string failSuffix;
+    };
+    static State& St() {
+        static State s;
+        return s;
+    }
+    static int Hook(int fd) {
+        auto& s = St();
+        ++s.entered;
+        std::unique_lock lock(s.mutex);
+        ++s.held;
+        s.changed.wait(lock, [&] { return s.open; });
+        --s.held;
+        if (!s.failWith) return 0;
+        std::error_code ec;
+        std::string path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+        if (ec || path.size() < s.failSuffix.size() ||
+            path.compare(path.size() - s.failSuffix.size(), s.failSuffix.size(), s.failSuffix) != 0)
+            return 0;
+        return std::exchange(s.failWith, 0);
+    }
+};
+
+} // namespace mirel::test
