@@ -136,7 +136,9 @@ bool Client::Start() {
     platform::EmbeddedOptions embedded;
     // Played in real time, the frame never waits for the journal's disk; scripts and virtual
     // sessions confirm writes on a fixed frame.
-    if (_options.script.empty() && !_options.headless)
+    if (_options.journalSync)
+        embedded.journalSync = *_options.journalSync;
+    else if (_options.script.empty() && !_options.headless)
         embedded.journalSync = platform::JournalSync::Background;
     auto opened = platform::EmbeddedServices::Open(_options.serverDir, _options.dataDir, embedded);
     if (!opened) {

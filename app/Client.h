@@ -14,6 +14,7 @@ namespace platform {
 class EmbeddedServices;
 class NetworkServices;
 struct AdInventory;
+enum class JournalSync; // platform/EmbeddedServices.h
 }
 namespace mirel::devserver {
 class Backend;
@@ -44,6 +45,9 @@ struct ClientOptions {
     std::string databaseUrl;
     int timePort = 0;
     std::optional<uint32_t> seed; // the random source's seed; empty: a fresh one
+    // When the embedded journal is synced; empty: in the background when played in real time,
+    // in the frame for scripts and virtual sessions (their confirmations land on fixed frames).
+    std::optional<platform::JournalSync> journalSync;
 };
 
 class Client {

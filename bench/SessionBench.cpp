@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "mirel/BuildPaths.h"
+#include "platform/EmbeddedServices.h"
 #include "tests/support/FirstVisit.h"
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,9 @@ static void BM_Session300Levels(benchmark::State& state) {
         options.headless = true;
         options.script = scriptPath;
         options.seed = 1;
+        // 0: as scripts run (the journal synced in the frame); 1: as the game played in real time.
+        options.journalSync =
+            state.range(0) ? platform::JournalSync::Background : platform::JournalSync::InFrame;
         engine::Log::SetConsole(false);
         mirel::app::Client client(options);
         if (!client.Start()) {
@@ -166,4 +170,4 @@ static void BM_Session300Levels(benchmark::State& state) {
         state.counters["wall_over_cpu"] = cpu > 0 ? wall / cpu : 0;
     }
 }
-BENCHMARK(BM_Session300Levels)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Session300Levels)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);

@@ -417,7 +417,9 @@ void CloudDbServer::UnsubscribeAll(int subscriber) {
 
 bool CloudDbServer::Flush(std::string* error) {
     if (!FlushJournal(error)) return false;
-    if (!_syncing.empty() && !CheckBackgroundSync(error)) return false;
+    bool background =
+        _options.durability == Durability::Sync && _options.journalSync == JournalSync::Background;
+    if (background && !CheckBackgroundSync(error)) return false;
     MaybeSnapshot();
     return true;
 }
@@ -433,13 +435,13 @@ bool CloudDbServer::CheckBackgroundSync(std::string* error) {
     }
     if (_syncFailed && _journalRetry.Due()) {
         _syncFailed = false;
-        _syncing.emplace_back(_writtenGeneration, _journalSyncer.Sync(_journalFd));
+        _syncing.push_back({_writtenGeneration, _journalSyncer.Sync(_journalFd), engine::Time::unscaledTime});
     }
     if (_syncFailed) {
         if (error) *error = _journalError;
         return false;
     }
-    if (_journalRetry.Failing() && _journalSyncer.Synced(_syncing.back().second)) {
+    if (_journalRetry.Failing() && (_syncing.empty() || _journalSyncer.Synced(_syncing.back().request))) {
         _journalRetry.Succeeded();
         DiskSpace::Succeeded("database journal");
     }
@@ -447,8 +449,12 @@ bool CloudDbServer::CheckBackgroundSync(std::string* error) {
 }
 
 uint64_t CloudDbServer::DurableGeneration() {
-    while (!_syncing.empty() && _journalSyncer.Synced(_syncing.front().second)) {
-        _durableGeneration = _syncing.front().first;
+    // Virtual time can race ahead of a real disk: after a while the frame waits after all.
+    if (!_syncing.empty() && !_syncFailed && !_journalSyncer.Synced(_syncing.front().request) &&
+        engine::Time::unscaledTime - _syncing.front().askedAt >= kMaxSyncLagSeconds)
+        _journalSyncer.Wait();
+    while (!_syncing.empty() && _journalSyncer.Synced(_syncing.front().request)) {
+        _durableGeneration = _syncing.front().generation;
         _syncing.pop_front();
     }
     return _durableGeneration;
@@ -507,7 +513,7 @@ bool CloudDbServer::FlushJournal(std::string* error) {
     _journalBuffer.clear();
     ++_writtenGeneration;
     if (background)
-        _syncing.emplace_back(_writtenGeneration, _journalSyncer.Sync(_journalFd));
+        _syncing.push_back({_writtenGeneration, _journalSyncer.Sync(_journalFd), engine::Time::unscaledTime});
     else
         _durableGeneration = _writtenGeneration;
     if (_journalRetry.Failing() && !_syncFailed) {

@@ -58,6 +58,8 @@ public:
     // JournalSync::InFrame that happens in Flush; in the background, on a later frame.
     uint64_t NextGeneration() const { return _writtenGeneration + (_journalBuffer.empty() ? 0 : 1); }
     uint64_t DurableGeneration();
+    // A background sync still running after this much engine time is waited for.
+    static constexpr double kMaxSyncLagSeconds = 1;
     // A background sync is under way (not one that failed and waits for its retry).
     bool Syncing() const { return !_syncing.empty() && !_syncFailed; }
     // Waits for the journal's background sync; for tests and closing.
@@ -123,7 +125,11 @@ private:
     double _firstUnsnapshotted = -1; // engine time of the oldest write not in tree.json
     std::string _journalBuffer;
     uint64_t _writtenGeneration = 0, _durableGeneration = 0;
-    std::deque<std::pair<uint64_t, uint64_t>> _syncing; // (generation, sync request) in order
+    struct SyncAsked {
+        uint64_t generation, request;
+        double askedAt; // engine time
+    };
+    std::deque<SyncAsked> _syncing; // in order
     bool _syncFailed = false;
     FileSyncer _journalSyncer; // syncs a copy of the journal's descriptor
     RetryBackoff _journalRetry, _snapshotRetry;
