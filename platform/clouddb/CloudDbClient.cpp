@@ -45,6 +45,10 @@ void PostWrite(const WriteCallback& cb, WriteResult r) {
     if (cb) engine::MainThread::Post([cb, r = std::move(r)] { cb(r); });
 }
 
+std::string CachePath(const std::string& deviceDir) {
+    return deviceDir + "/clouddb/cache.json";
+}
+
 DataResult Failed(const DbPath& path, std::string error) {
     DataResult r;
     r.error = std::move(error);
@@ -70,7 +74,8 @@ CloudDbClient::~CloudDbClient() {
         if (_pending.empty() && _queueBuffer.empty()) CompactQueue();
         ::close(_queueFd);
     }
-    if (_transport->Open()) SaveIfDirty();
+    if (_transport->Open()) SaveIfDirty(true);
+    _cacheWriter.Wait();
     _transport.reset(); // leaves the server
 }
 
@@ -469,13 +474,10 @@ void CloudDbClient::GoOnline() {
     _transport->SetOnline(true);
 }
 
-static std::string CachePath(const std::string& deviceDir) {
-    return deviceDir + "/clouddb/cache.json";
-}
-
 void CloudDbClient::SetPersistenceEnabled(bool enabled) {
     if (enabled == _persistence) return;
     _persistence = enabled;
+    _cacheWriter.Wait(); // a save under way would bring back a removed file
     if (enabled) {
         LoadCache();
         _dirty = true;
@@ -505,16 +507,24 @@ void CloudDbClient::FlushQueue() {
         CompactQueue();
 }
 
-void CloudDbClient::SaveIfDirty() {
+void CloudDbClient::SaveIfDirty(bool wait) {
+    if (wait) _cacheWriter.Wait();
+    if (_cacheWriter.Idle() && !_cacheError->empty()) { // read only once the writer is done
+        engine::Log::Warning("Database cache not saved: " + *_cacheError);
+        _cacheError->clear();
+    }
     if (!_persistence || !_dirty || _deviceDir.empty()) return;
+    // One save at a time, written off the frame thread; what changes meanwhile goes in the next.
+    if (!_cacheWriter.Idle()) return;
     _dirty = false;
     // The unconfirmed writes are in the write queue, not here.
     json doc{{"server", _server.Export(DbPath())}, {"complete", _complete.List()}};
-    std::error_code ec;
-    PrivateFolder::Create(_deviceDir + "/clouddb", ec);
-    std::string error;
-    if (!DurableFile::WriteAtomic(CachePath(_deviceDir), doc.dump(), &error))
-        engine::Log::Warning("Database cache not saved: " + error);
+    _cacheWriter.Run([dir = _deviceDir, text = doc.dump(), error = _cacheError] {
+        std::error_code ec;
+        PrivateFolder::Create(dir + "/clouddb", ec);
+        DurableFile::WriteAtomic(CachePath(dir), text, error.get());
+    });
+    if (wait) SaveIfDirty(true); // reports its error
 }
 
 void CloudDbClient::LoadCache() {

@@ -3,6 +3,7 @@
 // of writes the server has not confirmed, the listeners. Local writes show at once (local events);
 // the server's answers and pushes arrive through the transport (the embedded service's simulated
 // link, or HTTP).
+#include "platform/BackgroundJob.h"
 #include "platform/FileSyncer.h"
 #include "platform/clouddb/CloudDbServer.h"
 #include "platform/clouddb/DbTransport.h"
@@ -41,7 +42,8 @@ public:
 
     std::size_t PendingWrites() const { return _pending.size(); }
     // Saves the device cache when persistence is on and something changed (the hub calls it).
-    void SaveIfDirty();
+    // Saves the cache (with persistence on) on a writer of its own; `wait`: until it is on disk.
+    void SaveIfDirty(bool wait = false);
     // Writes the frame's new lines of the write queue (the hub calls it before the link moves).
     void FlushQueue();
     // Sends again, in order, the writes an earlier run queued and the server never confirmed
@@ -130,6 +132,8 @@ private:
     FileSyncer _queueSyncer;
     uint64_t _queueSyncRequest = 0;
     bool _queueSyncFailing = false;
+    std::shared_ptr<std::string> _cacheError = std::make_shared<std::string>(); // set by the writer
+    BackgroundJob _cacheWriter;                                                 // last: its thread ends first
     bool _queueWasNew = false;
     RetryBackoff _queueRetry;
 };

@@ -80,57 +80,6 @@ CloudDbServer::SnapshotStepHook CurrentHook() {
 }
 } // namespace
 
-// The thread that writes a server's snapshots, started with the first one. It runs one job at a
-// time; the frame thread starts the next only after it has collected the last.
-class CloudDbServer::Writer {
-public:
-    ~Writer() {
-        {
-            std::lock_guard lock(_mutex);
-            _stopping = true;
-        }
-        _wake.notify_all();
-        if (_thread.joinable()) _thread.join(); // after the job queued, if any
-    }
-    void Run(std::function<void()> job) {
-        std::lock_guard lock(_mutex);
-        _job = std::move(job);
-        if (!_thread.joinable()) _thread = std::thread([this] { Loop(); });
-        _wake.notify_all();
-    }
-    bool Idle() {
-        std::lock_guard lock(_mutex);
-        return !_job && !_running;
-    }
-    void Wait() {
-        std::unique_lock lock(_mutex);
-        _idle.wait(lock, [&] { return !_job && !_running; });
-    }
-
-private:
-    void Loop() {
-        std::unique_lock lock(_mutex);
-        for (;;) {
-            _wake.wait(lock, [&] { return _job || _stopping; });
-            if (!_job) return;
-            auto job = std::move(_job);
-            _job = nullptr;
-            _running = true;
-            lock.unlock();
-            job();
-            lock.lock();
-            _running = false;
-            _idle.notify_all();
-        }
-    }
-
-    std::mutex _mutex;
-    std::condition_variable _wake, _idle;
-    std::function<void()> _job;
-    bool _running = false, _stopping = false;
-    std::thread _thread;
-};
-
 namespace {
 // A crash at any point leaves tree.json and state.json old or new, and the journal whole until
 // both are new (the writer empties it only in an exclusive snapshot).
@@ -563,7 +512,7 @@ bool CloudDbServer::BeginSnapshot(std::string* error, bool exclusive) {
     auto result = std::make_shared<SnapshotResult>();
     std::string tree = DbTree::ExportText(_tree.Root());
     std::string state = json{{"seq", _seq}, {"clients", _applied}}.dump();
-    if (!_writer) _writer = std::make_unique<Writer>();
+    if (!_writer) _writer = std::make_unique<BackgroundJob>();
     _snapshotting = true;
     _snapshotExclusive = exclusive;
     _snapshotInBackground = false;

@@ -4,6 +4,7 @@
 // journal of every write since. A write is applied atomically, its server values resolved with the
 // service's clock, then journaled; Flush() makes the journal durable before anyone is told.
 // Snapshots are written by a background writer: the frame thread only serialises the tree.
+#include "platform/BackgroundJob.h"
 #include "platform/DiskSpace.h"
 #include "platform/EmbeddedServices.h"
 #include "platform/FileSyncer.h"
@@ -113,8 +114,6 @@ private:
     // Reports a failed background sync of the journal and asks again when due; false meanwhile.
     bool CheckBackgroundSync(std::string* error);
 
-    class Writer;
-
     std::string _dir;
     std::string _id;
     EmbeddedOptions _options;
@@ -136,7 +135,7 @@ private:
     std::string _journalError;
     std::map<std::string, uint64_t> _applied; // the last write applied from each device queue
     // The snapshot on the writer thread; an exclusive one has the journal file until it is collected.
-    std::unique_ptr<Writer> _writer;
+    std::unique_ptr<BackgroundJob> _writer;
     bool _snapshotting = false;
     bool _snapshotExclusive = false;
     bool _journalWrittenDuringSnapshot = false;
