@@ -493,10 +493,8 @@ TEST_F(BackgroundSync, TheDevicesQueueIsSyncedWithoutHoldingBackAConfirmation) {
     journal = platform::JournalSync::InFrame;
     Restart();
     gate.Close();
-    int before = gate.entered();
-    EXPECT_TRUE(SetNow("a", 1).isSuccess); // the queue's sync is held at the gate meanwhile
-    EXPECT_GT(gate.entered(), before);
-    EXPECT_GT(gate.held(), 0);
+    EXPECT_TRUE(SetNow("a", 1).isSuccess);
+    EXPECT_TRUE(gate.AwaitHeld()); // the queue's sync was asked for, and is still held
     gate.Open();
 }
 

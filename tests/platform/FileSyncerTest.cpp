@@ -33,8 +33,7 @@ TEST_F(FileSyncerTest, RequestsAreAnsweredInOrderWithoutTheCallerWaiting) {
     platform::FileSyncer syncer;
     Append("one\n");
     uint64_t first = syncer.Sync(fd);
-    while (gate.held() == 0)
-        std::this_thread::yield(); // the first is under way, held
+    ASSERT_TRUE(gate.AwaitHeld()); // the first is under way, held
     Append("two\n");
     uint64_t second = syncer.Sync(fd);
     Append("three\n");

@@ -4,6 +4,7 @@
 #include "platform/FileSyncer.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -37,6 +38,11 @@ public:
         St().failWith = error;
     }
     int held() const { return St().held; } // syncs waiting at the gate now
+    // Until a sync waits at the gate (false after 10 s: none was asked for).
+    bool AwaitHeld() {
+        std::unique_lock lock(St().mutex);
+        return St().changed.wait_for(lock, std::chrono::seconds(10), [] { return St().held > 0; });
+    }
     int entered() const { return St().entered; }
 
 private:
@@ -57,6 +63,7 @@ private:
         ++s.entered;
         std::unique_lock lock(s.mutex);
         ++s.held;
+        s.changed.notify_all();
         s.changed.wait(lock, [&] { return s.open; });
         --s.held;
         if (!s.failWith) return 0;
