@@ -125,11 +125,19 @@ Console::Console() {
             if (want.empty()) return CommandResult{false, "wait-for wants a text"};
             constexpr double kStep = 0.1, kLimit = 120;
             std::string shown;
-            for (double waited = 0;; waited += kStep) {
+            auto shows = [&] {
                 shown = screen ? screen() : "";
-                if (shown.find(want) != std::string::npos) return CommandResult{true, ""};
-                if (waited >= kLimit || !wait) break;
-                wait(kStep);
+                return shown.find(want) != std::string::npos;
+            };
+            // Every frame, so a text shown for a single frame is not stepped over.
+            if (waitUntil) {
+                if (waitUntil(shows, kLimit)) return CommandResult{true, ""};
+            } else {
+                for (double waited = 0;; waited += kStep) {
+                    if (shows()) return CommandResult{true, ""};
+                    if (waited >= kLimit || !wait) break;
+                    wait(kStep);
+                }
             }
             CommandResult r{false, "not on screen after 120 s: " + rest + "\n" + shown};
             r.failedExpectation = true;
