@@ -119,7 +119,8 @@ Console::Console() {
     };
     Add("expect", "expect TEXT", "fail unless the screen shows TEXT", expectScreen(true));
     // For sessions whose answers come over a real network: virtual time alone cannot say when.
-    Add("wait-for", "wait-for TEXT", "let time pass until the screen shows TEXT (at most 120 s)",
+    Add("wait-for", "wait-for TEXT",
+        "let time pass until the screen shows TEXT, checked every frame (at most 120 s)",
         [this](const std::vector<std::string>&, const std::string& rest) {
             std::string want = ExpectedText(rest);
             if (want.empty()) return CommandResult{false, "wait-for wants a text"};
