@@ -52,6 +52,11 @@ namespace fs = std::filesystem;
 namespace mirel::app {
 namespace {
 
+// Virtual time: frames of the usual step, the condition checked after each.
+bool VirtualWaitUntil(const std::function<bool()>& done, double limit) {
+    return engine::Engine::RunUntil(done, limit);
+}
+
 volatile std::sig_atomic_t gInterrupted = 0;
 void OnSignal(int) {
     gInterrupted = 1;
@@ -305,6 +310,18 @@ int Client::RunRealTime() {
         showScreen(true);
     };
 
+    // "wait-for" in real time: frames at the usual pace, the screen checked after each.
+    _console.waitUntil = [&](const std::function<bool()>& done, double limit) {
+        auto deadline =
+            clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(limit));
+        while (!done()) {
+            if (!running() || clock::now() >= deadline) return false;
+            std::this_thread::sleep_until(nextFrame);
+            tick();
+        }
+        return true;
+    };
+
     print("Mirel - type help for the commands.");
     startUp();
 
@@ -335,6 +352,7 @@ int Client::RunRealTime() {
         else
             showScreen(false);
     }
+    _console.waitUntil = VirtualWaitUntil;
     std::cout << std::flush;
     return 0;
 }
@@ -378,11 +396,13 @@ bool Client::IsSecret(const std::string& line) {
 int Client::RunScript(const std::string& path) {
     _virtual = true;
     _console.wait = [](double s) { engine::Engine::RunFor(s); };
+    _console.waitUntil = VirtualWaitUntil;
     return _console.RunScript(path, std::cout);
 }
 
 void Client::AddCommands() {
     _console.screen = [] { return engine::ScreenDump::Render(); };
+    _console.waitUntil = VirtualWaitUntil;
     _console.variable = [this](const std::string& name) -> std::string {
         if (name == "$uid") {
             if (Kovalto::DataBase::User::current && Kovalto::DataBase::Client_Model::current)

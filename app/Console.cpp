@@ -119,17 +119,26 @@ Console::Console() {
     };
     Add("expect", "expect TEXT", "fail unless the screen shows TEXT", expectScreen(true));
     // For sessions whose answers come over a real network: virtual time alone cannot say when.
-    Add("wait-for", "wait-for TEXT", "let time pass until the screen shows TEXT (at most 120 s)",
+    Add("wait-for", "wait-for TEXT",
+        "let time pass until the screen shows TEXT, checked every frame (at most 120 s)",
         [this](const std::vector<std::string>&, const std::string& rest) {
             std::string want = ExpectedText(rest);
             if (want.empty()) return CommandResult{false, "wait-for wants a text"};
             constexpr double kStep = 0.1, kLimit = 120;
             std::string shown;
-            for (double waited = 0;; waited += kStep) {
+            auto shows = [&] {
                 shown = screen ? screen() : "";
-                if (shown.find(want) != std::string::npos) return CommandResult{true, ""};
-                if (waited >= kLimit || !wait) break;
-                wait(kStep);
+                return shown.find(want) != std::string::npos;
+            };
+            // Every frame, so a text shown for a single frame is not stepped over.
+            if (waitUntil) {
+                if (waitUntil(shows, kLimit)) return CommandResult{true, ""};
+            } else {
+                for (double waited = 0;; waited += kStep) {
+                    if (shows()) return CommandResult{true, ""};
+                    if (waited >= kLimit || !wait) break;
+                    wait(kStep);
+                }
             }
             CommandResult r{false, "not on screen after 120 s: " + rest + "\n" + shown};
             r.failedExpectation = true;

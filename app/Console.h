@@ -35,6 +35,9 @@ public:
 
     // How time passes for "wait" (virtual in scripts, real in a terminal).
     std::function<void(double seconds)> wait;
+    // Lets time pass frame by frame until `done` holds (true) or `limit` seconds have passed
+    // (false), for "wait-for"; without it, "wait-for" checks after every 0.1 s of "wait".
+    std::function<bool(const std::function<bool()>& done, double limit)> waitUntil;
     // What the screen shows, for "screen" and "expect".
     std::function<std::string()> screen;
     // Words replaced before a command runs ("$uid" -> the signed-in user's id).

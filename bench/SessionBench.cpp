@@ -50,10 +50,12 @@ std::string WhatIfPack(int levels) {
 }
 
 std::string SessionScript(int levels) {
+    // The first visits' message and tours, then the anonymous-play popup; later starts go straight
+    // through the play loader to the map.
     std::string s = "ad interstitials off\nwait 4\n" + mirel::test::FirstHomeVisit() +
-                    "press Jogar\nwait 2\npress Continuar\nwait 3\n" + mirel::test::FirstMapVisit() +
-                    "restart\nwait 4\npress Jogar\nwait 3\nexpect Nível " + std::to_string(levels) +
-                    "\nplay 1\n";
+                    "press Jogar\nwait 2\npress Continuar\n" + mirel::test::FirstMapVisit() +
+                    "restart\nwait 4\npress Jogar\nwait-for == MapCanvas ==\nwait 3\nexpect Nível " +
+                    std::to_string(levels) + "\nplay 1\n";
     for (int n = 1; n <= levels; ++n) {
         s += "win 3\nwait 1\n";
         if (n < levels) s += "press Continuar\nwait 3\n";

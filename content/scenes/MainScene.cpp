@@ -7,11 +7,12 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/LivesText.h"
-#include "game/MapSwitcher.h"
 #include "src/accounts/AlertRegister.h"
 #include "src/accounts/AuthByPlay.h"
 #include "src/accounts/PushCountryCode.h"
@@ -32,6 +33,8 @@
 #include "src/screens/SettingsManager.h"
 #include "src/tutorials/HelpPages.h"
 #include "src/ui/AudioButton.h"
+#include "src/ui/FadeCover.h"
+#include "src/ui/LoadingBar.h"
 #include "src/ui/WindowManager.h"
 
 namespace Kovalto::Content {
@@ -59,6 +62,54 @@ engine::Text* AddStat(const std::string& name, GameObject* parent, int captionId
     auto* row = GameObject::Create(name, parent);
     AddText("Caption", row, T(captionId));
     return AddText("Value", row, "");
+}
+
+// The way from home into the map: a root of its own (it finishes over the map), drawn above the
+// windows and overlays and below the start-up fade; the bar's panel and the cover take touches.
+Screens::GUIEvents* AddPlayLoader() {
+    auto* root = GameObject::Create("PlayLoader");
+    root->AddComponent<engine::RectTransform>()->sizeDelta = {1080, 1920};
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
+    canvas->sortingOrder = 400;
+    root->AddComponent<engine::GraphicRaycaster>();
+
+    auto* panel = GameObject::Create("LoadingBar", root);
+    panel->SetActive(false); // shown by the loader
+    panel->AddComponent<engine::RectTransform>()->Stretch();
+    panel->AddComponent<engine::Image>()->color = {0.09f, 0.2f, 0.42f, 1};
+    auto* loadingBar = panel->AddComponent<LoadingBar>();
+    loadingBar->percentMode = "{0:0}%"; // whole percents, as the loading scene shows them
+    auto* track = GameObject::Create("Track", panel);
+    track->AddComponent<engine::RectTransform>()->sizeDelta = {800, 60};
+    auto* fill = GameObject::Create("Bar", track);
+    fill->AddComponent<engine::RectTransform>()->Stretch();
+    auto* image = fill->AddComponent<engine::Image>();
+    image->type = engine::ImageType::Filled;
+    image->fillMethod = engine::FillMethod::Horizontal;
+    image->fillAmount = 0;
+    image->color = {0.98f, 0.77f, 0.13f, 1};
+    image->raycastTarget = false;
+    loadingBar->bar = image;
+    auto* percent = GameObject::Create("Percent", panel);
+    percent->AddComponent<engine::RectTransform>()->anchoredPosition = {0, -80};
+    auto* percentText = percent->AddComponent<engine::Text>("0%");
+    percentText->color = engine::Color::white();
+    loadingBar->percentText = percentText;
+
+    auto* cover = GameObject::Create("Cover", root);
+    cover->AddComponent<engine::RectTransform>()->Stretch();
+    auto* group = cover->AddComponent<engine::CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    group->interactable = false;
+    cover->AddComponent<engine::Image>()->color = engine::Color::black();
+    cover->AddComponent<Fade::FadeCover>();
+
+    auto* loader = root->AddComponent<Screens::GUIEvents>();
+    loader->loadingBar = engine::Ref<LoadingBar>(loadingBar);
+    loader->cover = cover->ref();
+    return loader;
 }
 
 } // namespace
@@ -107,7 +158,9 @@ void BuildMainScene() {
     auth->buttonTextIsLogin = LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), Ids::HomePlay);
     auth->buttonTextNotLogin = LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), Ids::HomePlay);
     auth->popupMessage = LocalizeLanguage::StringID(Tag::LocalizeTag(Ids::kTag), Ids::HomeAnonymousPlay);
-    auth->playButtonEvent.AddListener([] { Match3::MapSwitcher::LoadMap(); });
+    auth->playButtonEvent.AddListener([loader = engine::Ref<Screens::GUIEvents>(AddPlayLoader())] {
+        if (loader) loader->Play();
+    });
     play->onClick.AddListener([ref = engine::Ref<Accounts::AuthByPlay>(auth)] {
         if (ref) ref->PlayButtonEvent();
     });

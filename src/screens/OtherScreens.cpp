@@ -36,6 +36,8 @@ void GUIEvents::RemapRefs(const engine::RefRemapper& map) {
 
 void GUIEvents::Play() {
     if (_playing) return;
+    // The last fade happens on the map, so a loader of its own root goes along with the change.
+    if (!gameObject()->parent()) engine::DontDestroyOnLoad(gameObject());
     StartRoutine(PlayRoutine());
 }
 
@@ -43,28 +45,34 @@ engine::Routine GUIEvents::PlayRoutine() {
     _playing = true;
     engine::Busy::Hold hold;
     float speed = faderDuration > 0 ? 1 / faderDuration : 1000;
-    auto in = engine::FadeIn(cover, speed);
+    auto in = engine::FadeIn(cover, speed, engine::FadeInput::FromStart);
     co_await std::move(in);
     if (loadingBar) loadingBar->Show();
     auto load = engine::SceneManager::LoadSceneAsync(kGameSceneIndex);
     if (load) load->allowSceneActivation = false;
     auto out = engine::FadeOut(cover, speed);
     co_await std::move(out);
-    // The load stops at 0.9 until activation is allowed: 0.9 reads as 99 %.
-    while (loadingBar && std::lround(loadingBar->currentPercent()) < 99) {
+    // The load stops at 0.9 until activation is allowed: 0.9 reads as 99 %, and the smoothing
+    // lands on it exactly, so 99 is shown before the bar moves on.
+    while (loadingBar && loadingBar->currentPercent() < 99) {
         loadingBar->SetPercent((load ? load->progress : 0.9f) / 0.9f * 99);
         co_await engine::NextFrame();
     }
     // The bar smooths its way to 100 while the cover closes.
-    auto closing = StartRoutine(engine::FadeIn(cover, speed));
-    while (closing.IsRunning() || (loadingBar && std::lround(loadingBar->currentPercent()) < 100)) {
+    auto closing = StartRoutine(engine::FadeIn(cover, speed, engine::FadeInput::FromStart));
+    while (closing.IsRunning() || (loadingBar && loadingBar->currentPercent() < 100)) {
         if (loadingBar) loadingBar->SetPercent(100);
         co_await engine::NextFrame();
     }
     if (load) load->allowSceneActivation = true;
+    while (load && !load->isDone)
+        co_await engine::NextFrame();
+    if (loadingBar) loadingBar->Close();
     auto last = engine::FadeOut(cover, speed);
     co_await std::move(last);
     _playing = false;
+    // Carried over to the next scene, it has done its work there.
+    if (gameObject()->scene() == engine::SceneManager::PersistentScene()) engine::Destroy(gameObject());
 }
 
 } // namespace Kovalto::Screens

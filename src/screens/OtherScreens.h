@@ -33,7 +33,8 @@ public:
 };
 
 // The play loader: the cover fades in, the game scene loads behind the bar, and the bar never
-// jumps: it shows 99 before 100.
+// jumps: it shows 99 before 100. On a root object of its own it survives the change of scene,
+// fades the cover out over the new scene and then goes away.
 class GUIEvents : public engine::ComponentOf<GUIEvents> {
 public:
     static constexpr int kGameSceneIndex = 2;

@@ -72,6 +72,7 @@ TEST_F(ConsoleEndToEndTest, ScreensArePrintedSettledAndTheLineEditorCompletesAnd
     EXPECT_NE(again.find("nothing to go back from"), std::string::npos) << again;
 
     Run("press Jogar\r");
+    Run("wait-for == MapCanvas ==\r"); // the play loader brings the map in
     std::string playing = Run("play 1\r");
     EXPECT_NE(playing.find("Jogando nível 1\n  Vidas\n  5"), std::string::npos) << playing;
 

@@ -3,7 +3,9 @@
 #include "app/Console.h"
 #include "app/ScreenText.h"
 #include "app/Terminal.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "tests/support/EngineTest.h"
 
 #include <cmath>
@@ -55,6 +57,27 @@ TEST_F(ConsoleTest, WaitTakesUpToADayAndRefusesEndlessOrBrokenDurations) {
     console.Execute("wait 86400");
     EXPECT_EQ(waited, std::vector<double>{86400});
     EXPECT_FALSE(app::ParseSeconds(std::to_string(std::numeric_limits<double>::max())));
+}
+
+TEST_F(ConsoleTest, WaitForChecksTheScreenAfterEveryFrameAndGivesUpAfter120Seconds) {
+    // A text on screen for a single frame of virtual time is not stepped over.
+    console.waitUntil = [](const std::function<bool()>& done, double limit) {
+        return engine::Engine::RunUntil(done, limit);
+    };
+    int frame = 0;
+    int id = engine::Engine::AddFrameHook([&] { ++frame; });
+    console.screen = [&] { return frame == 7 ? std::string("99%") : "frame " + std::to_string(frame); };
+    auto r = console.Execute("wait-for 99%");
+    EXPECT_TRUE(r.ok) << r.output;
+    EXPECT_EQ(frame, 7);
+    console.screen = [] { return std::string("home"); };
+    double from = engine::Time::unscaledTime;
+    r = console.Execute("wait-for map");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.failedExpectation);
+    EXPECT_NE(r.output.find("not on screen after 120 s: map"), std::string::npos) << r.output;
+    EXPECT_NEAR(engine::Time::unscaledTime - from, 120, 0.1);
+    engine::Engine::RemoveFrameHook(id);
 }
 
 TEST_F(ConsoleTest, LogPrintsTheLastLinesAtALevelAndAbove) {

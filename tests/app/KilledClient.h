@@ -107,7 +107,8 @@ inline std::string SignUpScript() {
 // Opens the map and wins `count` levels from `from` on.
 inline std::string WinScript(int from, int count) {
     // The map's interstitial would cover the win screen's button.
-    std::string s = "ad interstitials off\nwait 4\npress Jogar\nwait 3\nplay " + std::to_string(from) + "\n";
+    std::string s = "ad interstitials off\nwait 4\npress Jogar\nwait-for == MapCanvas ==\nwait 3\nplay " +
+                    std::to_string(from) + "\n";
     for (int i = 0; i < count; ++i)
         s += "win 3\nwait 1\npress Continuar\nwait 3\n";
     return s;

@@ -161,8 +161,9 @@ TEST_F(NetworkEndToEndTest, TwoDevicesLiveOnOneServer) {
     auto closeAd = [&] {
         if (Run("screen").find("== AdCanvas ==") != std::string::npos) Run("ad close");
     };
-    Run("press Jogar"); // signed in: straight to the map, whose first visit has its tour
-    Run("wait 2");
+    Run("press Jogar"); // signed in: through the play loader to the map, whose first visit has its tour
+    Run("wait-for == MapCanvas ==");
+    Run("wait 3");
     closeAd();
     for (const char* line : {"press Pular", "wait 4", "press Continuar", "wait 4"})
         Run(line);

@@ -39,10 +39,12 @@ protected:
 
 TEST_F(OfflineDurability, WinsWhileOfflineReachTheDatabaseOnceAfterAQuitOrAKill) {
     // The map opens online (the player is signed in), then the network goes.
-    const std::string offlineWins = "ad interstitials off\nwait 4\npress Jogar\nwait 3\nnet off\nplay 1\n"
-                                    "win 3\nwait 1\npress Continuar\nwait 3\nwin 2\nwait 1\npress Continuar\nwait 3\n"
-                                    "win 3\nwait 1\npress Continuar\nwait 3\n";
-    const std::string online = "ad interstitials off\nwait 4\npress Jogar\nwait 3\nquit\n";
+    const std::string offlineWins =
+        "ad interstitials off\nwait 4\npress Jogar\nwait-for == MapCanvas ==\nwait 3\nnet off\nplay 1\n"
+        "win 3\nwait 1\npress Continuar\nwait 3\nwin 2\nwait 1\npress Continuar\nwait 3\n"
+        "win 3\nwait 1\npress Continuar\nwait 3\n";
+    const std::string online =
+        "ad interstitials off\nwait 4\npress Jogar\nwait-for == MapCanvas ==\nwait 3\nquit\n";
     struct Case {
         std::string name, end, killAt;
     } cases[] = {

@@ -166,8 +166,8 @@ TEST_F(WindowHostTest, TheClickCommandTouchesWhereTheHostWouldAndRefusesPointsOf
 }
 
 TEST_F(WindowHostTest, StatementAmountsAreGreenAndRedWhereTheirTextsAre) {
-    Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "press Pular", "wait 4", "press Continuar",
-         "wait 4", "back", "wait 2",
+    Run({"press Jogar", "wait 2", "press Continuar", "wait-for == MapCanvas ==", "wait 3", "press Pular",
+         "wait 4", "press Continuar", "wait 4", "back", "wait 2",
          "db set extract_points/$uid/data_extract/level_1 "
          "{\"point_received\":3,\"date\":1772452800000,\"desc\":\"\"}",
          "db set extract_points/$uid/data_extract/-Npix0001 "
@@ -223,8 +223,8 @@ TEST_F(WindowHostTest, AFadeMidWayCoversTheWholeScreenWithPartialAlpha) {
 }
 
 TEST_F(WindowHostTest, TypingGoesIntoTheFocusedFieldAndEscapeIsTheBackKey) {
-    Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "press Pular", "wait 4", "press Continuar",
-         "wait 4", "back", "wait 2", "press Cadastro", "wait 1"});
+    Run({"press Jogar", "wait 2", "press Continuar", "wait-for == MapCanvas ==", "wait 3", "press Pular",
+         "wait 4", "press Continuar", "wait 4", "back", "wait 2", "press Cadastro", "wait 1"});
     auto* field = engine::ScreenDump::FindInputField("Name");
     ASSERT_NE(field, nullptr) << Screen();
     host->Draw();
@@ -257,8 +257,8 @@ TEST_F(WindowHostTest, TypingGoesIntoTheFocusedFieldAndEscapeIsTheBackKey) {
 }
 
 TEST_F(WindowHostTest, AStatementLongerThanTheScreenScrollsToItsLastLineAndNoFurther) {
-    Run({"press Jogar", "wait 2", "press Continuar", "wait 3", "press Pular", "wait 4", "press Continuar",
-         "wait 4", "back", "wait 2"});
+    Run({"press Jogar", "wait 2", "press Continuar", "wait-for == MapCanvas ==", "wait 3", "press Pular",
+         "wait 4", "press Continuar", "wait 4", "back", "wait 2"});
     for (int i = 0; i < 50; ++i)
         Run({"db set extract_points/$uid/data_extract/-Nline" + std::to_string(100 + i) +
              " {\"point_received\":-" + std::to_string(i + 1) +

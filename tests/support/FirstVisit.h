@@ -12,8 +12,9 @@ inline const std::vector<std::string>& FirstHomeVisitLines() {
     return lines;
 }
 inline const std::vector<std::string>& FirstMapVisitLines() {
-    static const std::vector<std::string> lines = {"wait 2", "press Pular", "wait 4", "press Continuar",
-                                                   "wait 4"};
+    // The play loader brings the map in a few seconds after Play; its tour starts after that.
+    static const std::vector<std::string> lines = {
+        "wait-for == MapCanvas ==", "wait 3", "press Pular", "wait 4", "press Continuar", "wait 4"};
     return lines;
 }
 inline std::string Joined(const std::vector<std::string>& lines) {

@@ -20,35 +20,75 @@ namespace {
 
 class OtherScreensTest : public mirel::test::EngineTest {};
 
-TEST_F(OtherScreensTest, ThePlayLoaderShows99Before100AndActivatesTheGameSceneAfterIt) {
-    SceneManager::SetBuildList(
-        {{"Start", [] {}}, {"main", [] {}}, {"game", [] { GameObject::Create("Board"); }}});
-    SceneManager::LoadScene("main");
-    Frames(2);
-    auto* root = GameObject::Create("Loader");
-    auto* cover = GameObject::Create("Cover", root);
-    cover->AddComponent<CanvasGroup>()->alpha = 0;
-    auto* barObject = GameObject::Create("LoadingBar", root);
-    auto* bar = barObject->AddComponent<LoadingBar>();
-    auto* events = root->AddComponent<GUIEvents>();
-    events->loadingBar = Ref<LoadingBar>(bar);
-    events->cover = cover->ref();
+// A loader built like the home screen's: its own root, a cover faded by a canvas group and a bar
+// with whole percents.
+class PlayLoaderTest : public mirel::test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SceneManager::SetBuildList(
+            {{"Start", [] {}}, {"main", [] {}}, {"game", [] { GameObject::Create("Board"); }}});
+        SceneManager::LoadScene("main");
+        Frames(2);
+        SceneManager::AddSceneLoaded([this](Scene* s) { loaded.push_back(s->name()); });
+        auto* root = GameObject::Create("Loader");
+        cover = GameObject::Create("Cover", root)->ref();
+        cover->AddComponent<CanvasGroup>()->alpha = 0;
+        auto* barObject = GameObject::Create("LoadingBar", root);
+        barObject->SetActive(false);
+        bar = barObject->AddComponent<LoadingBar>();
+        bar->percentMode = "{0:0}%";
+        bar->percentText = Ref<Text>(GameObject::Create("Percent", barObject)->AddComponent<Text>(""));
+        events = Ref<GUIEvents>(root->AddComponent<GUIEvents>());
+        events->loadingBar = Ref<LoadingBar>(bar);
+        events->cover = cover;
+    }
+    Ref<GameObject> cover;
+    LoadingBar* bar = nullptr;
+    Ref<GUIEvents> events;
+    std::vector<std::string> loaded;
+};
+
+TEST_F(PlayLoaderTest, TheBarShows99Before100ThenTheGameSceneComesAndTheCoverClearsOverIt) {
     events->Play();
-    std::vector<long> shown;
+    std::vector<std::string> shown; // the bar's text each frame while home is on screen
+    std::vector<float> percents;
     bool activated = false;
     for (int i = 0; i < 600 && !activated; ++i) {
         Frames(1);
         activated = SceneManager::GetActiveScene()->name() == "game";
-        if (!activated && bar) shown.push_back(std::lround(bar->currentPercent()));
+        if (!activated && bar->gameObject()->activeSelf()) {
+            shown.push_back(bar->percentText->text);
+            percents.push_back(bar->currentPercent());
+        }
     }
     ASSERT_TRUE(activated);
-    auto at99 = std::find(shown.begin(), shown.end(), 99);
-    auto at100 = std::find(shown.begin(), shown.end(), 100);
+    auto at99 = std::find(shown.begin(), shown.end(), "99%");
+    auto at100 = std::find(shown.begin(), shown.end(), "100%");
     ASSERT_NE(at99, shown.end());
     ASSERT_NE(at100, shown.end());
     EXPECT_LT(at99, at100);
-    for (size_t i = 1; i < shown.size(); ++i)
-        EXPECT_GE(shown[i], shown[i - 1]); // it never goes back
+    EXPECT_EQ(std::count(percents.begin(), percents.end(), 99.f), 1); // it lands on 99 exactly
+    for (size_t i = 1; i < percents.size(); ++i)
+        EXPECT_GE(percents[i], percents[i - 1]); // it never goes back
+    // The loader came along: it fades the cover out over the game scene, then goes.
+    ASSERT_TRUE(cover);
+    EXPECT_GT(cover->GetComponent<CanvasGroup>()->alpha, 0.f);
+    Frames(120);
+    EXPECT_FALSE(events);
+    EXPECT_EQ(loaded, std::vector<std::string>{"game"});
+}
+
+TEST_F(PlayLoaderTest, ASecondPressDuringTheLoadStartsNoSecondLoad) {
+    events->Play();
+    for (int i = 0; i < 600 && SceneManager::GetActiveScene()->name() != "game"; ++i) {
+        Frames(1);
+        events->Play(); // pressed again on every frame of the run
+        EXPECT_LE(SceneManager::PendingLoads(), 1);
+    }
+    Frames(120);
+    EXPECT_EQ(loaded, std::vector<std::string>{"game"});
+    EXPECT_EQ(SceneManager::PendingLoads(), 0);
 }
 
 class FaqTest : public mirel::test::EngineTest {
