@@ -1,8 +1,10 @@
 #pragma once
-// Small screen components: the coming-soon notice, the game logo and the map's play loader.
+// Small screen components: the coming-soon notice, the game logo, the level-complete balance text
+// and the map's play loader.
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
+#include "engine/ui/Text.h"
 #include "src/localization/StringID.h"
 
 class LoadingBar;
@@ -29,6 +31,20 @@ public:
     void RemapRefs(const engine::RefRemapper& map) override {
         map(render);
         map(image);
+    }
+};
+
+// The level-complete balance text: OnWin puts the value it is given in `saldoText`.
+class MenuComplete : public engine::ComponentOf<MenuComplete> {
+public:
+    engine::Ref<engine::Text> saldoText;
+    engine::Ref<engine::Text> pointsText;
+    void OnWin(const std::string& value) {
+        if (saldoText) saldoText->text = value;
+    }
+    void RemapRefs(const engine::RefRemapper& map) override {
+        map(saldoText);
+        map(pointsText);
     }
 };
 
