@@ -235,8 +235,10 @@ void BuildMapScene() {
     progress->lm = engine::Ref<Match3::LevelsMap>(map);
 
     namespace Game = StringIds::Game;
+    using Type = TutorialModals::ObjectsToShow::Type;
     BuildTour("TutorialMap", Game::TourMapHello, Game::TourMapDone,
-              {{back->gameObject(), TutorialModals::ObjectsToShow::Type::NonButton, Game::TourMapBack}},
+              {{back->gameObject(), Type::NonButton, Game::TourMapBack},
+               {settings->gameObject(), Type::ButtonModalAPI, Game::TourMapSettings}},
               settings->gameObject());
 
     // Last, so the end-of-levels check sees the whole map.

@@ -325,6 +325,7 @@ inline constexpr int NextPage = 41;
 inline constexpr int HelpPage1 = 42;
 inline constexpr int HelpPage2 = 43;
 inline constexpr int HelpPage3 = 44;
+inline constexpr int TourMapSettings = 45;
 } // namespace Game
 
 } // namespace Kovalto::StringIds
