@@ -30,20 +30,25 @@ void BuildLoadScene() {
     barObject->AddComponent<engine::RectTransform>()->sizeDelta = {800, 60};
     auto* loadingBar = barObject->AddComponent<SceneManagement::LoadingBar>();
 
-    auto* fill = engine::GameObject::Create("Bar", barObject);
+    auto parts = AddProgressBar(barObject, barObject);
+    loadingBar->bar = parts.fill;
+    loadingBar->percentText = parts.percent;
+}
+
+ProgressBarParts AddProgressBar(engine::GameObject* track, engine::GameObject* textParent) {
+    auto* fill = engine::GameObject::Create("Bar", track);
     fill->AddComponent<engine::RectTransform>()->Stretch();
     auto* image = fill->AddComponent<engine::Image>();
     image->type = engine::ImageType::Filled;
     image->fillMethod = engine::FillMethod::Horizontal;
     image->fillAmount = 0;
     image->color = {0.98f, 0.77f, 0.13f, 1};
-    loadingBar->bar = image;
-
-    auto* percent = engine::GameObject::Create("Percent", barObject);
+    image->raycastTarget = false;
+    auto* percent = engine::GameObject::Create("Percent", textParent);
     percent->AddComponent<engine::RectTransform>()->anchoredPosition = {0, -80};
     auto* percentText = percent->AddComponent<engine::Text>("0%");
     percentText->color = engine::Color::white();
-    loadingBar->percentText = percentText;
+    return {image, percentText};
 }
 
 } // namespace Kovalto::Content

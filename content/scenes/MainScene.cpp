@@ -1,6 +1,7 @@
 #include "content/scenes/MainScene.h"
 
 #include "content/scenes/AdsScreens.h"
+#include "content/scenes/LoadScene.h"
 #include "content/scenes/Tours.h"
 #include "content/templates/OfferWindows.h"
 #include "content/templates/RewardsWindows.h"
@@ -82,20 +83,9 @@ Screens::GUIEvents* AddPlayLoader() {
     loadingBar->percentMode = "{0:0}%"; // whole percents, as the loading scene shows them
     auto* track = GameObject::Create("Track", panel);
     track->AddComponent<engine::RectTransform>()->sizeDelta = {800, 60};
-    auto* fill = GameObject::Create("Bar", track);
-    fill->AddComponent<engine::RectTransform>()->Stretch();
-    auto* image = fill->AddComponent<engine::Image>();
-    image->type = engine::ImageType::Filled;
-    image->fillMethod = engine::FillMethod::Horizontal;
-    image->fillAmount = 0;
-    image->color = {0.98f, 0.77f, 0.13f, 1};
-    image->raycastTarget = false;
-    loadingBar->bar = image;
-    auto* percent = GameObject::Create("Percent", panel);
-    percent->AddComponent<engine::RectTransform>()->anchoredPosition = {0, -80};
-    auto* percentText = percent->AddComponent<engine::Text>("0%");
-    percentText->color = engine::Color::white();
-    loadingBar->percentText = percentText;
+    auto parts = AddProgressBar(track, panel);
+    loadingBar->bar = parts.fill;
+    loadingBar->percentText = parts.percent;
 
     auto* cover = GameObject::Create("Cover", root);
     cover->AddComponent<engine::RectTransform>()->Stretch();
