@@ -440,6 +440,10 @@ protected:
         o.journalSync = journal;
         return o;
     }
+    void TearDown() override {
+        gate.Open(); // a failed test must not leave a sync held while the services close
+        CloudTest::TearDown();
+    }
     platform::JournalSync journal = platform::JournalSync::Background;
     mirel::test::SyncGate gate;
 };
