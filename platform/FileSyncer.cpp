@@ -41,7 +41,7 @@ uint64_t FileSyncer::Sync(int fd) {
         int why = ::fdatasync(fd) == 0 ? 0 : errno;
         lock.lock();
         if (why)
-            _error = std::string("Cannot sync: ") + std::strerror(why);
+            _error = std::strerror(why);
         else
             _done = std::max(_done, request); // covers what earlier requests wrote too
         return request;
@@ -84,7 +84,7 @@ void FileSyncer::Loop() {
         lock.lock();
         _running = false;
         if (why)
-            _error = std::string("Cannot sync: ") + std::strerror(why);
+            _error = std::strerror(why);
         else
             _done = std::max(_done, covers);
         _idle.notify_all();

@@ -22,7 +22,7 @@ public:
     uint64_t Sync(int fd);
     bool Synced(uint64_t request) const;
     void Wait(); // until every request so far is done
-    // The error of the last failed sync since the previous call, or empty.
+    // The error (strerror) of the last failed sync since the previous call, or empty.
     std::string TakeError();
 
     // Called on the syncer's thread before each sync of `fd`; for tests that hold a sync back. A
