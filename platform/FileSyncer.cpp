@@ -16,6 +16,12 @@ void FileSyncer::SetHook(int (*hook)(int)) {
     syncHook = hook;
 }
 
+int FileSyncer::SyncNow(int fd) {
+    auto hook = syncHook.load();
+    if (int why = hook ? hook(fd) : 0) return why;
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
 FileSyncer::~FileSyncer() {
     {
         std::lock_guard lock(_mutex);
@@ -77,9 +83,7 @@ void FileSyncer::Loop() {
         uint64_t covers = _queuedCovers;
         _running = true;
         lock.unlock();
-        auto hook = syncHook.load();
-        int why = hook ? hook(fd) : 0;
-        if (!why && ::fdatasync(fd) != 0) why = errno;
+        int why = SyncNow(fd);
         ::close(fd);
         lock.lock();
         _running = false;

@@ -25,6 +25,9 @@ public:
     // The error (strerror) of the last failed sync since the previous call, or empty.
     std::string TakeError();
 
+    // Syncs `fd` on the calling thread, as the syncer would (its hook included); 0 or the errno.
+    static int SyncNow(int fd);
+
     // Called on the syncer's thread before each sync of `fd`; for tests that hold a sync back. A
     // non-zero result fails that sync with it as errno, as a full or failing disk would.
     static void SetHook(int (*hook)(int fd));

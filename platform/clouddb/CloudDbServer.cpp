@@ -410,7 +410,12 @@ uint64_t CloudDbServer::DurableGeneration() {
 }
 
 bool CloudDbServer::FlushJournal(std::string* error) {
-    if (_journalBuffer.empty()) return true;
+    bool background =
+        _options.durability == Durability::Sync && _options.journalSync == JournalSync::Background;
+    // Lines whose sync in the frame failed are synced again before they are confirmed.
+    bool wrote = !_journalBuffer.empty();
+    bool resync = !wrote && !background && _durableGeneration < _writtenGeneration;
+    if (!wrote && !resync) return true;
     // A writer that empties the journal itself has it to itself until it is done: lines wait.
     if (_snapshotting && _snapshotExclusive && !CollectSnapshot(false, nullptr)) {
         if (error) *error = "A database snapshot is being written.";
@@ -432,7 +437,7 @@ bool CloudDbServer::FlushJournal(std::string* error) {
         if (error) *error = why;
         return false;
     };
-    if (_snapshotting) _journalWrittenDuringSnapshot = true; // it cannot simply be emptied then
+    if (_snapshotting && wrote) _journalWrittenDuringSnapshot = true; // it cannot simply be emptied then
     std::size_t done = 0;
     while (done < _journalBuffer.size()) {
         int injected = DiskSpace::InjectedWriteError();
@@ -448,19 +453,19 @@ bool CloudDbServer::FlushJournal(std::string* error) {
         }
         done += std::size_t(n);
     }
-    bool background =
-        _options.durability == Durability::Sync && _options.journalSync == JournalSync::Background;
-    if (_options.durability == Durability::Sync && !background && ::fdatasync(_journalFd) != 0) {
-        // The lines are written; whether they reached the disk is unknown. They stay, and the
-        // next sync covers them.
-        _journalBytes += _journalBuffer.size();
-        _journalBuffer.clear();
-        ++_writtenGeneration;
-        return failed(std::string("Cannot sync the database journal: ") + std::strerror(errno));
+    if (_options.durability == Durability::Sync && !background) {
+        if (int why = FileSyncer::SyncNow(_journalFd)) {
+            // The lines are written; whether they reached the disk is unknown. They stay
+            // unconfirmed, and the next sync covers them.
+            _journalBytes += _journalBuffer.size();
+            _journalBuffer.clear();
+            if (wrote) ++_writtenGeneration;
+            return failed(std::string("Cannot sync the database journal: ") + std::strerror(why));
+        }
     }
     _journalBytes += _journalBuffer.size();
     _journalBuffer.clear();
-    ++_writtenGeneration;
+    if (wrote) ++_writtenGeneration;
     if (background)
         _syncing.push_back({_writtenGeneration, _journalSyncer.Sync(_journalFd), engine::Time::unscaledTime});
     else
@@ -469,6 +474,7 @@ bool CloudDbServer::FlushJournal(std::string* error) {
         _journalRetry.Succeeded();
         DiskSpace::Succeeded("database journal");
     }
+    if (!wrote) return true;
     if (_firstUnsnapshotted < 0) _firstUnsnapshotted = engine::Time::unscaledTime;
     if (_snapshotting && _firstDuringSnapshot < 0) _firstDuringSnapshot = engine::Time::unscaledTime;
     return true;

@@ -449,7 +449,7 @@ protected:
 };
 
 TEST_F(BackgroundSync, AWriteIsConfirmedOnlyOnceItsJournalIsSyncedAndTheFramesGoOnMeanwhile) {
-    gate.Close();
+    gate.Close("/journal.log");
     std::optional<platform::WriteResult> done;
     db()->SetValue("a", 1, [&](const platform::WriteResult& r) { done = r; });
     Frames(30); // would never return if a frame waited for the held sync (it does after a second)
@@ -471,32 +471,39 @@ TEST_F(BackgroundSync, AWriteIsConfirmedOnlyOnceItsJournalIsSyncedAndTheFramesGo
     EXPECT_EQ(cloud().ServerGet("a"), 1);
 }
 
+// In either mode: nothing is confirmed until a sync has succeeded, even with no write after it.
 TEST_F(BackgroundSync, AFailedJournalSyncIsAFullDiskAndTheWriteIsConfirmedAfterTheRetry) {
     int fulls = 0;
     platform::DiskSpace::OnFull().AddListener([&] { ++fulls; });
-    gate.FailNextWith(ENOSPC, "/journal.log");
-    std::optional<platform::WriteResult> done;
-    db()->SetValue("a", 1, [&](const platform::WriteResult& r) { done = r; });
-    Frames(1);
-    cloud().WaitForJournalSync();
-    Frames(1);
-    EXPECT_TRUE(platform::DiskSpace::Full());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot sync the database journal"));
-    EXPECT_EQ(fulls, 1);
-    EXPECT_FALSE(done);
-    EXPECT_FALSE(cloud().Busy()); // waiting for the retry, not for the disk
-    RunFor(1.5);                  // the retry is due after a second
-    cloud().WaitForJournalSync();
-    Frames(2);
-    ASSERT_TRUE(done);
-    EXPECT_TRUE(done->isSuccess);
-    EXPECT_FALSE(platform::DiskSpace::Full());
+    int round = 0;
+    for (auto mode : {platform::JournalSync::Background, platform::JournalSync::InFrame}) {
+        SCOPED_TRACE(mode == platform::JournalSync::Background ? "background" : "in the frame");
+        journal = mode;
+        Restart();
+        gate.FailNextWith(ENOSPC, "/journal.log");
+        std::optional<platform::WriteResult> done;
+        db()->SetValue("a", ++round, [&](const platform::WriteResult& r) { done = r; });
+        Frames(1);
+        cloud().WaitForJournalSync();
+        Frames(1);
+        EXPECT_TRUE(platform::DiskSpace::Full());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot sync the database journal"));
+        EXPECT_EQ(fulls, round);
+        EXPECT_FALSE(done);
+        EXPECT_FALSE(cloud().Busy()); // waiting for the retry, not for the disk
+        RunFor(1.5);                  // the retry is due after a second
+        cloud().WaitForJournalSync();
+        Frames(2);
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->isSuccess);
+        EXPECT_FALSE(platform::DiskSpace::Full());
+    }
 }
 
 TEST_F(BackgroundSync, TheDevicesQueueIsSyncedWithoutHoldingBackAConfirmation) {
     journal = platform::JournalSync::InFrame;
     Restart();
-    gate.Close();
+    gate.Close("/queue.log");
     EXPECT_TRUE(SetNow("a", 1).isSuccess);
     EXPECT_TRUE(gate.AwaitHeld()); // the queue's sync was asked for, and is still held
     gate.Open();

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(FileSyncerTest, RequestsAreAnsweredInOrderWithoutTheCallerWaiting) {
     mirel::test::SyncGate gate;
-    gate.Close();
+    gate.Close("/file");
     platform::FileSyncer syncer;
     Append("one\n");
     uint64_t first = syncer.Sync(fd);

@@ -1,6 +1,6 @@
 #pragma once
-// Holds the file syncers' background syncs until the test opens the gate; a sync can also be
-// made to fail once. The gate opens again at the end of the scope.
+// Holds syncs of chosen files (through the file syncers' hook) until the test opens the gate; a
+// sync can also be made to fail once. The gate opens again at the end of the scope.
 #include "platform/FileSyncer.h"
 
 #include <atomic>
@@ -20,9 +20,11 @@ public:
         Open();
         platform::FileSyncer::SetHook(nullptr);
     }
-    void Close() {
+    // Holds the syncs of files whose path ends with `suffix`.
+    void Close(std::string suffix) {
         std::lock_guard lock(St().mutex);
         St().open = false;
+        St().holdSuffix = std::move(suffix);
     }
     void Open() {
         {
@@ -43,7 +45,7 @@ public:
         std::unique_lock lock(St().mutex);
         return St().changed.wait_for(lock, std::chrono::seconds(10), [] { return St().held > 0; });
     }
-    int entered() const { return St().entered; }
+    int entered() const { return St().entered; } // syncs asked for so far, held or not
 
 private:
     struct State {
@@ -52,26 +54,29 @@ private:
         bool open = true;
         std::atomic<int> held{0}, entered{0};
         int failWith = 0;
-        std::string failSuffix;
+        std::string failSuffix, holdSuffix;
     };
     static State& St() {
         static State s;
         return s;
     }
+    static bool EndsWith(const std::string& path, const std::string& suffix) {
+        return path.size() >= suffix.size() &&
+               path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    }
     static int Hook(int fd) {
         auto& s = St();
-        ++s.entered;
-        std::unique_lock lock(s.mutex);
-        ++s.held;
-        s.changed.notify_all();
-        s.changed.wait(lock, [&] { return s.open; });
-        --s.held;
-        if (!s.failWith) return 0;
         std::error_code ec;
         std::string path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
-        if (ec || path.size() < s.failSuffix.size() ||
-            path.compare(path.size() - s.failSuffix.size(), s.failSuffix.size(), s.failSuffix) != 0)
-            return 0;
+        ++s.entered;
+        std::unique_lock lock(s.mutex);
+        if (!s.open && EndsWith(path, s.holdSuffix)) {
+            ++s.held;
+            s.changed.notify_all();
+            s.changed.wait(lock, [&] { return s.open; });
+            --s.held;
+        }
+        if (!s.failWith || ec || !EndsWith(path, s.failSuffix)) return 0;
         return std::exchange(s.failWith, 0);
     }
 };
