@@ -1,5 +1,5 @@
 // Backend requests are outside input: whatever arrives, the backend answers with a status and a JSON
-// object carrying `success`, and never stops. Inputs go in raw, and also as one argument of an
+// object carrying `success` (or a page of a list), and never stops. Inputs go in raw, and also as one argument of an
 // otherwise well-formed request to each operation, so the rules behind the argument checks run too.
 #include "devserver/Backend.h"
 #include "engine/net/Uri.h"
@@ -71,6 +71,7 @@ const std::vector<std::pair<const char*, Args>>& Operations() {
         {"/api/watch/rescue", player},
         {"/api/watch/withdraw", withdraw},
         {"/api/user/country", {{"device_id", "d1"}, {"country", "BR"}}},
+        {"/api/faq", {}},
         {"/api/leads",
          {{"email", "a@b.co"}, {"name", "Ana"}, {"gender", "F"}, {"birth_date", "x"}, {"phone", "1"}}},
     };
@@ -82,7 +83,10 @@ void Check(mirel::devserver::Backend& backend, const std::string& target) {
     if (reply.hold || reply.status < 200 || reply.status >= 600) __builtin_trap();
     if (!reply.contentType.starts_with("application/json")) return;
     auto body = nlohmann::json::parse(reply.body, nullptr, false);
-    if (!body.is_object() || !body.contains("success") || !body["success"].is_boolean()) __builtin_trap();
+    if (!body.is_object()) __builtin_trap();
+    // The FAQ answers with a page of the maker's paginated lists, which has no `success`.
+    bool page = body.contains("data") && body["data"].is_array() && body.contains("total");
+    if (!page && (!body.contains("success") || !body["success"].is_boolean())) __builtin_trap();
     if (reply.status >= 400 && (body["success"] != false || !body.contains("error"))) __builtin_trap();
 }
 
