@@ -45,6 +45,20 @@ void PostWrite(const WriteCallback& cb, WriteResult r) {
     if (cb) engine::MainThread::Post([cb, r = std::move(r)] { cb(r); });
 }
 
+// The entries of a stored write ([[path, value], ...]); what cannot be read is left out.
+std::vector<DbWriteEntry> StoredEntries(const json& stored) {
+    std::vector<DbWriteEntry> entries;
+    if (!stored.is_array()) return entries;
+    for (auto& w : stored) {
+        DbPath path;
+        json v;
+        if (w.is_array() && w.size() == 2 && w[0].is_string() && DbPath::Parse(w[0].get<std::string>(), path) &&
+            DbTree::Normalize(w[1], path.Depth(), true, v).empty())
+            entries.push_back({path, v});
+    }
+    return entries;
+}
+
 std::string CachePath(const std::string& deviceDir) {
     return deviceDir + "/clouddb/cache.json";
 }
@@ -548,15 +562,7 @@ void CloudDbClient::LoadCache() {
     if (_queueWasNew)
         for (auto& item : doc.value("pending", json::array())) {
             if (!item.is_object() || !item.value("w", json()).is_array()) continue;
-            std::vector<DbWriteEntry> entries;
-            for (auto& w : item["w"]) {
-                DbPath path;
-                json v;
-                if (w.is_array() && w.size() == 2 && w[0].is_string() &&
-                    DbPath::Parse(w[0].get<std::string>(), path) &&
-                    DbTree::Normalize(w[1], path.Depth(), true, v).empty())
-                    entries.push_back({path, v});
-            }
+            std::vector<DbWriteEntry> entries = StoredEntries(item["w"]);
             if (!entries.empty()) Requeue(item.value("ms", int64_t(0)), std::move(entries));
         }
     _queueWasNew = false;
@@ -636,15 +642,7 @@ void CloudDbClient::ResumeQueue() {
             _queueBuffer = "\n";
     }
     for (auto& [n, line] : resend) {
-        std::vector<DbWriteEntry> entries;
-        for (auto& w : line["w"]) {
-            DbPath path;
-            json v;
-            if (w.is_array() && w.size() == 2 && w[0].is_string() &&
-                DbPath::Parse(w[0].get<std::string>(), path) &&
-                DbTree::Normalize(w[1], path.Depth(), true, v).empty())
-                entries.push_back({path, v});
-        }
+        std::vector<DbWriteEntry> entries = StoredEntries(line["w"]);
         if (entries.empty()) continue;
         Pending p{_nextWrite++, line.value("ms", int64_t(0)), std::move(entries), {}, {}, n};
         for (std::size_t i = 0; i < p.entries.size(); ++i) {
