@@ -2,6 +2,7 @@
 // levels, served by the embedded backend): the pack is downloaded, the app restarted, and every
 // level played and won in turn. Each frame's CPU time on the client's thread is measured.
 // Targets: no frame above 1 ms of CPU outside scene changes; wall time within 1.2x of CPU time.
+// Argument 0 syncs the database journal as scripts do (in the frame), 1 as real-time play does.
 #include "app/Client.h"
 #include "bench/BenchFolder.h"
 #include "devserver/FileStore.h"
